@@ -1,0 +1,5 @@
+#include "battle/battle_release.h"
+
+namespace velqara {
+void ReleaseBattleBuffers() {}
+}  // namespace velqara

@@ -1,0 +1,49 @@
+#pragma once
+// The data-path resolver. The game names its files the way its original
+// platform did ("map\wrd00110.mi", "Misc\Bigbomb.dat"): backslashes as
+// separators and any mix of case. Resolve() turns such a name into a real
+// path below a base directory: both slashes separate, empty components
+// (doubled separators) and "." count for nothing, and each component is
+// matched without regard to (ASCII) case, an exact match winning. Names
+// that would leave the base (".." components, absolute paths, drive
+// letters) are refused, so no name taken from a data file can reach
+// outside the data directory. Directory listings are cached and re-read
+// when a directory changes.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velqara::datapath {
+
+namespace fs = std::filesystem;
+
+// Splits a game file name into its components; false when it is empty or
+// would leave the base.
+bool SplitName(std::string_view name, std::vector<std::string>& parts);
+
+// The existing file or directory that `name` names below `base`.
+std::optional<fs::path> Resolve(const fs::path& base, std::string_view name);
+// The path to write `name` to below `base`: existing components are matched
+// as Resolve does, missing ones are used as written. Nothing is created.
+std::optional<fs::path> ResolveForWrite(const fs::path& base, std::string_view name);
+
+// The data directory (the original's working directory): --data, or the
+// working directory by default.
+void SetDataDirectory(const fs::path& dir);
+const fs::path& DataDirectory();
+std::optional<fs::path> ResolveData(std::string_view name);
+
+// The game disc: a folder "Qrn" holding the marker file "Qrn.cd". Looked
+// for in the --disc directory first (which may itself be that folder), then
+// in the usual mount points.
+void SetDiscDirectory(std::optional<fs::path> dir);
+std::optional<fs::path> FindGameDisc();
+// The mount points searched after --disc, in order.
+std::vector<fs::path> DefaultDiscRoots();
+
+// Drops every cached listing (tests, and after the program writes files).
+void ForgetListings();
+
+}  // namespace velqara::datapath

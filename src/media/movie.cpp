@@ -1,0 +1,5 @@
+#include "media/movie.h"
+
+namespace velqara {
+void CloseMoviePlayer() {}
+}  // namespace velqara

@@ -1,0 +1,120 @@
+#include "shell/options.h"
+
+#include <charconv>
+
+namespace velqara {
+namespace {
+
+bool ParseU32(const std::string& s, u32 max, u32& out) {
+  if (s.empty()) return false;
+  u64 v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v > max) return false;
+  out = static_cast<u32>(v);
+  return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return R"(Usage: velqara [options]
+
+Plays the game whose data files are in the data directory.
+
+Display:
+  --data DIR              data directory (default: the working directory)
+  --disc DIR              where the game disc is mounted (searched first for Qrn/Qrn.cd)
+  --fullscreen            start in full screen (Alt+Enter toggles)
+  --scale N               window scale (default: the largest that fits the desktop)
+  --pixel-layout 565|555  the display's 16-bit pixel layout (default 565)
+  --no-vsync              present as fast as possible (for benchmarks)
+
+Headless runs and replays:
+  --headless              no window; the clock advances a fixed step per frame
+  --frames N              stop after N frame passes
+  --ms-per-frame N        virtual milliseconds per frame in headless runs (default 16)
+  --input FILE            replay the input events of FILE
+  --record FILE           record the input events of this run into FILE
+  --shot FRAME:FILE.png   write the screen after frame pass FRAME (repeatable)
+  --state-out FILE.json   write the game's state at exit
+
+Other:
+  --verbose               debug output on stderr (also VELQARA_DEBUG=1)
+  --help, --version
+)";
+}
+
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
+  ParseOutcome out;
+  GameOptions& o = out.options;
+  auto fail = [&](const std::string& why) {
+    out.error = why;
+    return out;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) -> bool {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.display.fullscreen = true;
+    } else if (a == "--no-vsync") {
+      o.display.vsync = false;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--data") {
+      if (!value(v) || v.empty()) return fail("--data needs a directory");
+      o.dataDir = v;
+    } else if (a == "--disc") {
+      if (!value(v) || v.empty()) return fail("--disc needs a directory");
+      o.discDir = v;
+    } else if (a == "--frames") {
+      if (!value(v) || !ParseU32(v, 0x7FFFFFFF, o.frames) || o.frames == 0)
+        return fail("--frames needs a number of frame passes (1 or more)");
+    } else if (a == "--ms-per-frame") {
+      if (!value(v) || !ParseU32(v, 10000, o.msPerFrame) || o.msPerFrame == 0)
+        return fail("--ms-per-frame needs a number of milliseconds (1..10000)");
+    } else if (a == "--scale") {
+      u32 s = 0;
+      if (!value(v) || !ParseU32(v, 16, s) || s == 0) return fail("--scale needs a number (1..16)");
+      o.display.scale = static_cast<int>(s);
+    } else if (a == "--pixel-layout") {
+      if (!value(v)) return fail("--pixel-layout needs 565 or 555");
+      if (v == "565") o.display.layout = platform::PixelLayoutChoice::Rgb565;
+      else if (v == "555") o.display.layout = platform::PixelLayoutChoice::Rgb555;
+      else return fail("--pixel-layout needs 565 or 555, not '" + v + "'");
+    } else if (a == "--input") {
+      if (!value(v) || v.empty()) return fail("--input needs a file");
+      o.inputFile = v;
+    } else if (a == "--record") {
+      if (!value(v) || v.empty()) return fail("--record needs a file");
+      o.recordFile = v;
+    } else if (a == "--state-out") {
+      if (!value(v) || v.empty()) return fail("--state-out needs a file");
+      o.stateOut = v;
+    } else if (a == "--shot") {
+      if (!value(v)) return fail("--shot needs FRAME:FILE.png");
+      const auto colon = v.find(':');
+      Screenshot s;
+      if (colon == std::string::npos || colon + 1 >= v.size() ||
+          !ParseU32(v.substr(0, colon), 0x7FFFFFFF, s.frame) || s.frame == 0)
+        return fail("--shot needs FRAME:FILE.png with FRAME 1 or more, not '" + v + "'");
+      s.path = v.substr(colon + 1);
+      o.shots.push_back(s);
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  return out;
+}
+
+}  // namespace velqara

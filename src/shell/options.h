@@ -1,0 +1,46 @@
+#pragma once
+// The command line of the game.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+#include "platform/backends.h"
+
+namespace velqara {
+
+struct Screenshot {
+  u32 frame = 0;
+  std::string path;
+};
+
+struct GameOptions {
+  std::string dataDir;  // empty: the working directory
+  std::optional<std::string> discDir;
+  bool headless = false;
+  u32 frames = 0;  // 0: until the window closes
+  u32 msPerFrame = 16;
+  std::optional<std::string> inputFile;
+  std::optional<std::string> recordFile;
+  std::vector<Screenshot> shots;
+  std::optional<std::string> stateOut;
+  platform::DisplayOptions display;
+  bool verbose = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseOutcome {
+  GameOptions options;
+  std::string error;  // empty when the command line is good
+};
+
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+// Runs the game as the options say; answers the process exit code: 0 after
+// a normal end, 1 when the window or the video could not be set up, 2 for a
+// bad command line, data directory or input file.
+int RunGame(const GameOptions& options);
+
+}  // namespace velqara

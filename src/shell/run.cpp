@@ -1,0 +1,150 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/data_path.h"
+#include "core/debug.h"
+#include "core/png.h"
+#include "platform/memory_display.h"
+#include "shell/app.h"
+#include "shell/modes.h"
+#include "shell/options.h"
+
+namespace velqara {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Complain(const std::string& text) { std::fprintf(stderr, "velqara: %s\n", text.c_str()); }
+
+bool WriteScreenshot(const std::string& path) {
+  const platform::MemorySurface* front = platform::CurrentPrimarySurface();
+  if (front == nullptr) return false;
+  const auto& f = front->Format();
+  const auto rgba = Rgb16ToRgba(front->Pixels(), static_cast<std::size_t>(front->Pitch() / 2),
+                                front->Width(), front->Height(), f.redMask, f.greenMask, f.blueMask);
+  return WritePngRgba(path, front->Width(), front->Height(), rgba);
+}
+
+bool WriteState(const std::string& path) {
+  nlohmann::json state;
+  state["mode"] = ModeName(frameCallback);
+  state["framePasses"] = FramePassesRun();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << state.dump(2) << '\n';
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int RunGame(const GameOptions& o) {
+  SetDebugEcho(o.verbose);
+
+  std::error_code ec;
+  const fs::path data = o.dataDir.empty() ? fs::current_path() : fs::path(o.dataDir);
+  if (!fs::exists(data, ec)) {
+    Complain("data directory '" + data.string() + "' does not exist");
+    return 2;
+  }
+  if (!fs::is_directory(data, ec)) {
+    Complain("'" + data.string() + "' is not a directory (--data names the game's data directory)");
+    return 2;
+  }
+  datapath::SetDataDirectory(fs::absolute(data, ec));
+  datapath::SetDiscDirectory(o.discDir ? std::optional<fs::path>(*o.discDir) : std::nullopt);
+
+  std::vector<platform::InputEvent> events;
+  if (o.inputFile) {
+    std::ifstream in(*o.inputFile, std::ios::binary);
+    std::stringstream text;
+    if (!in || !(text << in.rdbuf())) {
+      Complain("cannot read input file '" + *o.inputFile + "'");
+      return 2;
+    }
+    auto parsed = platform::ParseInputScript(text.str());
+    if (!parsed.error.empty()) {
+      Complain(*o.inputFile + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error);
+      return 2;
+    }
+    events = std::move(parsed.events);
+  }
+  bool quits = false;
+  for (const auto& e : events) quits |= e.kind == platform::InputKind::Quit;
+  if (o.headless && o.frames == 0 && !quits) {
+    Complain("a headless run needs --frames N (or an --input file that ends with quit)");
+    return 2;
+  }
+
+  std::unique_ptr<platform::Backend> backend;
+  if (o.headless) {
+    platform::HeadlessOptions h;
+    h.display = o.display;
+    h.msPerFrame = o.msPerFrame;
+    h.events = std::move(events);
+    backend = platform::MakeHeadlessBackend(h);
+  } else {
+    std::string why;
+    backend = platform::MakeSdlBackend(o.display, why);
+    if (!backend) {
+      Complain("cannot open a window (" + why + "); use --headless to run without a display");
+      return 1;
+    }
+  }
+  platform::InstallBackend(std::move(backend));
+
+  std::ofstream record;
+  if (o.recordFile) {
+    record.open(*o.recordFile, std::ios::binary | std::ios::trunc);
+    if (!record) {
+      Complain("cannot write record file '" + *o.recordFile + "'");
+      platform::InstallBackend(nullptr);
+      return 2;
+    }
+    record << "# velqara input: FRAME EVENT ARGS\n";
+    platform::SetInputObserver([&record](const platform::Message& m) {
+      if (auto line = platform::FormatInputMessage(platform::UpcomingFramePass(), m.message,
+                                                   m.wParam, m.lParam))
+        record << *line << '\n';
+    });
+  }
+
+  bool shotsFailed = false;
+  SetAfterFramePass([&](u32 pass) {
+    for (const auto& shot : o.shots) {
+      if (shot.frame != pass) continue;
+      if (!WriteScreenshot(shot.path)) {
+        Complain("cannot write screenshot '" + shot.path + "'");
+        shotsFailed = true;
+      }
+    }
+    if (o.frames != 0 && pass == o.frames) platform::PostMessage(mainWindow, platform::kMsgClose, 0, 0);
+  });
+
+  CreateScreenObject();
+  const int code = WinMain();
+  const bool failed = StartupFailed();
+  const u32 passes = FramePassesRun();
+  if (o.stateOut && !WriteState(*o.stateOut)) {
+    Complain("cannot write state file '" + *o.stateOut + "'");
+    shotsFailed = true;
+  }
+  DestroyScreenObject();
+  SetAfterFramePass(nullptr);
+  platform::SetInputObserver(nullptr);
+  platform::InstallBackend(nullptr);
+  for (const auto& shot : o.shots)
+    if (shot.frame > passes) {
+      Complain("no screenshot '" + shot.path + "': the run ended after " + std::to_string(passes) +
+               " frame passes");
+      shotsFailed = true;
+    }
+  if (failed) return 1;
+  if (shotsFailed) return 1;
+  return code;
+}
+
+}  // namespace velqara

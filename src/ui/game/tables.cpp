@@ -1,0 +1,5 @@
+#include "ui/game/tables.h"
+
+namespace velqara {
+void FreeTables() {}
+}  // namespace velqara

@@ -1,0 +1,5 @@
+#pragma once
+// The people, object and move tables.
+namespace velqara {
+void FreeTables();
+}  // namespace velqara
