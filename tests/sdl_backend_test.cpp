@@ -7,6 +7,18 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELQARA_LSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VELQARA_LSAN 1
+#endif
+#ifdef VELQARA_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/backends.h"
 
 namespace velqara::platform {
@@ -17,6 +29,11 @@ i32 NoProc(WindowHandle, u32, u32, u32) { return 0; }
 class SdlBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef VELQARA_LSAN
+    // The system's graphics libraries that SDL loads keep allocations past
+    // their unloading; they are not ours to free.
+    __lsan::ScopedDisabler noLeakChecks;
+#endif
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ResetWindowing();
     DisplayOptions d;
