@@ -686,7 +686,9 @@ TEST_F(CoreDataPathDisc, NoMarkerNoDisc) {
   for (const char* dir : {"nomarker", "dirmarker", "elsewhere", "fileqrn", "missing"}) {
     datapath::SetDiscDirectory(tree.root() / dir);
     const auto found = datapath::FindGameDisc();
-    if (found) EXPECT_FALSE(tree.Contains(*found)) << dir << " -> " << *found;
+    if (found) {
+      EXPECT_FALSE(tree.Contains(*found)) << dir << " -> " << *found;
+    }
   }
 }
 

@@ -126,8 +126,10 @@ std::vector<fs::path> DefaultDiscRoots() {
   std::error_code ec;
   auto addChildren = [&](const fs::path& dir) {
     std::vector<fs::path> found;
-    for (fs::directory_iterator i(dir, ec), end; !ec && i != end; i.increment(ec))
-      if (i->is_directory(ec)) found.push_back(i->path());
+    for (fs::directory_iterator i(dir, ec), end; !ec && i != end; i.increment(ec)) {
+      std::error_code entryError;
+      if (i->is_directory(entryError)) found.push_back(i->path());
+    }
     ec.clear();
     std::sort(found.begin(), found.end());
     roots.insert(roots.end(), found.begin(), found.end());
