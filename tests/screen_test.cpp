@@ -58,8 +58,8 @@ struct FakeSurfaceOptions {
 class FakeSurface : public platform::DisplaySurface {
  public:
   FakeSurface(std::shared_ptr<FakeLog> log, FakeSurfaceOptions options)
-      : log_(std::move(log)), options_(options),
-        pixels(static_cast<std::size_t>(options.pitchPixels) * options.height, kPadding) {
+      : pixels(static_cast<std::size_t>(options.pitchPixels) * options.height, kPadding),
+        log_(std::move(log)), options_(options) {
     ++log_->surfacesAlive;
   }
   ~FakeSurface() override { --log_->surfacesAlive; }
@@ -587,7 +587,9 @@ TEST_F(ScreenPresent, LockFailures) {
 
     auto* front = dynamic_cast<FakeSurface*>(screen.frontBuffer->surface.get());
     ASSERT_NE(front, nullptr);
-    if (c.restores >= 0) EXPECT_EQ(caseLog->restores, c.restores);
+    if (c.restores >= 0) {
+      EXPECT_EQ(caseLog->restores, c.restores);
+    }
     EXPECT_EQ(caseLog->unlocks, c.copied ? 1 : 0);
     int wrong = 0;
     for (u32 y = 0; y < 480; ++y) {
@@ -656,6 +658,7 @@ TEST_F(PixelLayout, DetectionFromChannelMasks) {
       // Anything else: the half mask is worked out from the masks.
       {0x0F00, 0x00F0, 0x000F, 0, 0x07770777, 2},  // 0x0700 | 0x0070 | 0x0007
       {0x00FF, 0xFF00, 0x0000, 0, 0x7F7F7F7F, 2},  // 0x007F | 0x7F00
+      {0x000F, 0x00F0, 0x0F00, 0, 0x07770777, 2},  // 0x0007 | 0x0070 | 0x0700
       {0x7C00, 0x07E0, 0x001F, 0, 0x3FEF3FEF, 2},  // 0x3C00 | 0x03E0 | 0x000F
       {0xF800, 0x03E0, 0x001F, 0, 0x79EF79EF, 2},  // 0x7800 | 0x01E0 | 0x000F
       {0x0000, 0x0000, 0x0000, 0, 0x00000000, 2},
