@@ -336,8 +336,14 @@ void CDXScreen::PresentFrame() {
   const u32 rowBytes = std::min<u32>(1280, front.Width() * 2);
   const u8* src = virtualPage.data() + kScreenWindowOffset;
   if (pitch >= static_cast<i32>(rowBytes)) {
-    for (u32 row = 0; row < rows; ++row)
-      std::memcpy(dest + static_cast<std::ptrdiff_t>(row) * pitch, src + row * kPagePitch, rowBytes);
+    if (rowBytes == 1280) {
+      // The usual case, with the row length known to the compiler.
+      for (u32 row = 0; row < rows; ++row)
+        std::memcpy(dest + static_cast<std::ptrdiff_t>(row) * pitch, src + row * kPagePitch, 1280);
+    } else {
+      for (u32 row = 0; row < rows; ++row)
+        std::memcpy(dest + static_cast<std::ptrdiff_t>(row) * pitch, src + row * kPagePitch, rowBytes);
+    }
   }
   front.Unlock();
 }
