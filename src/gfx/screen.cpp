@@ -175,15 +175,19 @@ CDXScreen::~CDXScreen() {
   backBuffer.reset();
   DebugPrint("Delete front buffer.\n");
   frontBuffer.reset();
+  ReleaseAttachments();
+  DebugPrint("Release DirectDraw.\n");
+  directDraw.reset();
+  DebugPrint("<- CDXScreen::~CDXScreen\n");
+}
+
+void CDXScreen::ReleaseAttachments() {
   DebugPrint("Release zBuffer.\n");
   zBuffer = nullptr;
   DebugPrint("Release clipper.\n");
   clipper = nullptr;
   DebugPrint("Release palette.\n");
   palette = nullptr;
-  DebugPrint("Release DirectDraw.\n");
-  directDraw.reset();
-  DebugPrint("<- CDXScreen::~CDXScreen\n");
 }
 
 int CDXScreen::CreateFullScreen(platform::WindowHandle win, u32 w, u32 h, u32 depth) {
@@ -191,12 +195,7 @@ int CDXScreen::CreateFullScreen(platform::WindowHandle win, u32 w, u32 h, u32 de
   DebugPrint("First release everything that has been allocated.\n");
   backBuffer.reset();
   frontBuffer.reset();
-  DebugPrint("Release zBuffer.\n");
-  zBuffer = nullptr;
-  DebugPrint("Release clipper.\n");
-  clipper = nullptr;
-  DebugPrint("Release palette.\n");
-  palette = nullptr;
+  ReleaseAttachments();
 
   DebugPrint("Set member variables.\n");
   width = w;

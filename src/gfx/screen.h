@@ -115,6 +115,8 @@ class CDXScreen {
   u16* Pixels() { return virtualPage.empty() ? nullptr : reinterpret_cast<u16*>(virtualPage.data()); }
 
  private:
+  // Releases the z-buffer, the clipper and the palette, each after its line.
+  void ReleaseAttachments();
   int CreateSurfaces(platform::SurfaceDescription& desc);
   bool SetUpSurface(CDXSurface& s);
 };

@@ -1,8 +1,8 @@
 #include "platform/input_script.h"
 
-#include <charconv>
 #include <cstdio>
 
+#include "core/parse.h"
 #include "platform/messages.h"
 
 namespace velqara::platform {
@@ -46,14 +46,6 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
   return words;
 }
 
-bool ParseNumber(std::string_view word, u32 limit, u32& out) {
-  if (word.empty()) return false;
-  u64 value = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || value > limit) return false;
-  out = static_cast<u32>(value);
-  return true;
-}
 
 }  // namespace
 
@@ -65,7 +57,7 @@ std::optional<u32> KeyFromName(std::string_view name) {
   }
   if ((name.size() == 2 || name.size() == 3) && (name[0] == 'F' || name[0] == 'f')) {
     u32 n = 0;
-    if (ParseNumber(name.substr(1), 12, n) && n >= 1) return vk::kF1 + n - 1;
+    if (ParseDecimal(name.substr(1), 12, n) && n >= 1) return vk::kF1 + n - 1;
   }
   for (const auto& k : kNamedKeys)
     if (EqualIgnoringCase(name, k.name)) return k.key;
@@ -106,7 +98,7 @@ InputParseResult ParseInputScript(std::string_view text) {
       continue;
     }
     InputEvent ev;
-    if (!ParseNumber(words[0], 0x7FFFFFFF, ev.frame)) return fail("bad frame number '" + std::string(words[0]) + "'");
+    if (!ParseDecimal(words[0], 0x7FFFFFFF, ev.frame)) return fail("bad frame number '" + std::string(words[0]) + "'");
     if (ev.frame < lastFrame) return fail("frame numbers go backwards");
     if (words.size() < 2) return fail("missing event");
     const std::string_view name = words[1];
@@ -127,7 +119,7 @@ InputParseResult ParseInputScript(std::string_view text) {
       ev.kind = m.kind;
       u32 x = 0, y = 0;
       if (args != 2) return fail(std::string(m.name) + " needs X Y");
-      if (!ParseNumber(words[2], 639, x) || !ParseNumber(words[3], 479, y))
+      if (!ParseDecimal(words[2], 639, x) || !ParseDecimal(words[3], 479, y))
         return fail("mouse position outside 0..639, 0..479");
       ev.x = static_cast<i32>(x);
       ev.y = static_cast<i32>(y);
@@ -144,7 +136,7 @@ InputParseResult ParseInputScript(std::string_view text) {
         if (args != 0) return fail("quit takes no arguments");
       } else if (name == "inactive") {
         ev.kind = InputKind::Inactive;
-        if (args != 1 || !ParseNumber(words[2], 86400000, ev.ms))
+        if (args != 1 || !ParseDecimal(words[2], 86400000, ev.ms))
           return fail("inactive needs a time in milliseconds");
       } else {
         return fail("unknown event '" + std::string(name) + "'");

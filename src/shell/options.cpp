@@ -1,20 +1,8 @@
 #include "shell/options.h"
 
-#include <charconv>
+#include "core/parse.h"
 
 namespace velqara {
-namespace {
-
-bool ParseU32(const std::string& s, u32 max, u32& out) {
-  if (s.empty()) return false;
-  u64 v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || v > max) return false;
-  out = static_cast<u32>(v);
-  return true;
-}
-
-}  // namespace
 
 std::string UsageText() {
   return R"(Usage: velqara [options]
@@ -78,14 +66,14 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || v.empty()) return fail("--disc needs a directory");
       o.discDir = v;
     } else if (a == "--frames") {
-      if (!value(v) || !ParseU32(v, 0x7FFFFFFF, o.frames) || o.frames == 0)
+      if (!value(v) || !ParseDecimal(v, 0x7FFFFFFF, o.frames) || o.frames == 0)
         return fail("--frames needs a number of frame passes (1 or more)");
     } else if (a == "--ms-per-frame") {
-      if (!value(v) || !ParseU32(v, 10000, o.msPerFrame) || o.msPerFrame == 0)
+      if (!value(v) || !ParseDecimal(v, 10000, o.msPerFrame) || o.msPerFrame == 0)
         return fail("--ms-per-frame needs a number of milliseconds (1..10000)");
     } else if (a == "--scale") {
       u32 s = 0;
-      if (!value(v) || !ParseU32(v, 16, s) || s == 0) return fail("--scale needs a number (1..16)");
+      if (!value(v) || !ParseDecimal(v, 16, s) || s == 0) return fail("--scale needs a number (1..16)");
       o.display.scale = static_cast<int>(s);
     } else if (a == "--pixel-layout") {
       if (!value(v)) return fail("--pixel-layout needs 565 or 555");
@@ -106,7 +94,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       const auto colon = v.find(':');
       Screenshot s;
       if (colon == std::string::npos || colon + 1 >= v.size() ||
-          !ParseU32(v.substr(0, colon), 0x7FFFFFFF, s.frame) || s.frame == 0)
+          !ParseDecimal(v.substr(0, colon), 0x7FFFFFFF, s.frame) || s.frame == 0)
         return fail("--shot needs FRAME:FILE.png with FRAME 1 or more, not '" + v + "'");
       s.path = v.substr(colon + 1);
       o.shots.push_back(s);
