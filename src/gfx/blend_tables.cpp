@@ -51,7 +51,13 @@ void SetShadowCount(u32 n) {
   shadowThreshold = 256 - n;
   // Levels past 3 reach beyond the scale table into the add tables that
   // follow it in the same block, as the table block is laid out.
-  for (u32 k = 0; k < 16; ++k) shadowRows[k] = scaleTable ? scaleTable + (39 + 8 * k) * 64 : nullptr;
+  // Only when the add tables follow the scale table; otherwise those levels
+  // stay on the scale table's last row.
+  const bool contiguous = scaleTable != nullptr && addTables == scaleTable + kScaleTableSize;
+  for (u32 k = 0; k < 16; ++k) {
+    const u32 row = contiguous ? 39 + 8 * k : std::min<u32>(39 + 8 * k, 63);
+    shadowRows[k] = scaleTable ? scaleTable + row * 64 : nullptr;
+  }
 }
 u32 ShadowThreshold() { return shadowThreshold; }
 const u8* ShadowRow(u32 k) { return shadowRows[k & 15]; }

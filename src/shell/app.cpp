@@ -8,6 +8,7 @@
 #include "gfx/blend_tables.h"
 #include "gfx/draw_page.h"
 #include "gfx/pixel_layout.h"
+#include "gfx/sprite.h"
 #include "media/movie.h"
 #include "media/sound.h"
 #include "shell/input.h"
@@ -122,6 +123,8 @@ int InitGame(u32 layoutFlag, u16* pixels, platform::DisplayDevice* ddraw, CDXSur
   workBlock = workBlockStorage.get();
   const u8* page = reinterpret_cast<const u8*>(pixels);
   SetSpriteBounds(page, page + 2456000);
+  // Whatever a picture holds, sprite drawing writes only inside the page.
+  SetSpriteBlock(page, page + kPageWidth * kPageHeight * 2);
   BuildBlendTables(workBlock, workBlock + 4096);
   SetShadowCount(4);
   InitInterface();

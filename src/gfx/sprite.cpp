@@ -1,0 +1,375 @@
+#include "gfx/sprite.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+#include <cstring>
+
+#include "gfx/blend_tables.h"
+#include "gfx/image_formats.h"
+
+namespace velqara {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "palettes are read as stored");
+
+std::uintptr_t blockBegin = 0;
+std::uintptr_t blockEnd = 0;
+
+std::uintptr_t Addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// The address of pixel `offset` from dest, as an integer (it may lie
+// anywhere; it only becomes a pointer once it is known to be inside).
+std::uintptr_t PixelAddress(const u16* dest, i64 offset) {
+  return Addr(dest) + static_cast<std::uintptr_t>(offset * 2);
+}
+
+// A row of `width` pixels at `addr`, or none when any of it leaves the block.
+u16* RowInBlock(std::uintptr_t addr, u32 width) {
+  if (addr < blockBegin || addr > blockEnd || (blockEnd - addr) / 2 < width) return nullptr;
+  return reinterpret_cast<u16*>(addr);
+}
+
+// Per-layout channel description with the blend tables.
+struct Channels {
+  u32 mask[3];
+  u32 shift[3];
+  u16 halfMask;  // the bits that stay in their channel after a shift down by one
+  u16 lowBits;   // the lowest bit of each channel
+  const u8* scale;
+  const u8* add;
+
+  Channels() {
+    const SpriteLayout& l = CurrentSpriteLayout();
+    mask[0] = l.redMask;
+    mask[1] = l.greenMask;
+    mask[2] = l.blueMask;
+    shift[0] = l.redShift;
+    shift[1] = l.greenShift;
+    shift[2] = 0;
+    halfMask = static_cast<u16>(((mask[0] >> 1) & mask[0]) | ((mask[1] >> 1) & mask[1]) | ((mask[2] >> 1) & mask[2]));
+    lowBits = static_cast<u16>((1u << shift[0]) | (1u << shift[1]) | 1u);
+    scale = ScaleTable();
+    add = AddTables();
+  }
+  u32 Get(u16 p, int c) const { return (p & mask[c]) >> shift[c]; }
+};
+
+// ----------------------------------------------------------- pixel rules
+
+struct Opaque {
+  void Pixel(u16& d, u16 s, u8) const { d = s; }
+  void Run(u16* d, u32 n, u16 s, u8) const { std::fill_n(d, n, s); }
+};
+
+struct Half {
+  u16 hm, low;
+  explicit Half(const Channels& c) : hm(c.halfMask), low(c.lowBits) {}
+  void Pixel(u16& d, u16 s, u8) const {
+    d = static_cast<u16>(((s >> 1) & hm) + ((d >> 1) & hm) + (s & d & low));
+  }
+  void Run(u16* d, u32 n, u16 s, u8 i) const {
+    for (u32 k = 0; k < n; ++k) Pixel(d[k], s, i);
+  }
+};
+
+struct Add {
+  u32 r, g, b;
+  explicit Add(const Channels& c) : r(c.mask[0]), g(c.mask[1]), b(c.mask[2]) {}
+  void Pixel(u16& d, u16 s, u8) const {
+    // Each channel's sum saturates at the channel's full value.
+    const u32 sr = std::min<u32>((s & r) + (d & r), r);
+    const u32 sg = std::min<u32>((s & g) + (d & g), g);
+    const u32 sb = std::min<u32>((s & b) + (d & b), b);
+    d = static_cast<u16>(sr | sg | sb);
+  }
+  void Run(u16* d, u32 n, u16 s, u8 i) const {
+    for (u32 k = 0; k < n; ++k) Pixel(d[k], s, i);
+  }
+};
+
+// The colour's channels scaled by row L, added to the destination through
+// the saturating add tables.
+struct AddLevel {
+  const Channels& c;
+  const u8* rowS;
+  explicit AddLevel(const Channels& ch, u32 level) : c(ch), rowS(ch.scale + 64 * level) {}
+  void Pixel(u16& d, u16 s, u8) const {
+    u32 out = 0;
+    for (int k = 0; k < 3; ++k) {
+      const u8* table = c.add + k * kAddTableSize;
+      out |= static_cast<u32>(table[c.Get(d, k) * 256 + rowS[c.Get(s, k)]]) << c.shift[k];
+    }
+    d = static_cast<u16>(out);
+  }
+  void Run(u16* d, u32 n, u16 s, u8 i) const {
+    for (u32 k = 0; k < n; ++k) Pixel(d[k], s, i);
+  }
+};
+
+// (L + 1)/64 of the colour and (64 - L)/64 of the destination.
+struct Alpha {
+  const Channels& c;
+  const u8* rowS;
+  const u8* rowD;
+  Alpha(const Channels& ch, u32 level)
+      : c(ch), rowS(ch.scale + 64 * level), rowD(ch.scale + 64 * (63 - level)) {}
+  u16 Mix(u16 d, u16 s) const {
+    u32 out = 0;
+    for (int k = 0; k < 3; ++k) out |= static_cast<u32>(rowS[c.Get(s, k)] + rowD[c.Get(d, k)]) << c.shift[k];
+    return static_cast<u16>(out);
+  }
+  void Pixel(u16& d, u16 s, u8) const { d = Mix(d, s); }
+  void Run(u16* d, u32 n, u16 s, u8) const {
+    for (u32 k = 0; k < n; ++k) d[k] = Mix(d[k], s);
+  }
+};
+
+struct Shadowed {
+  const Channels& c;
+  u32 threshold;
+  explicit Shadowed(const Channels& ch) : c(ch), threshold(ShadowThreshold()) {}
+  void Pixel(u16& d, u16 s, u8 i) const {
+    if (i < threshold) {
+      d = s;
+    } else if (i == 255) {
+      d = static_cast<u16>((d >> 1) & c.halfMask);
+    } else {
+      const u8* row = ShadowRow(std::min<u32>(255u - i, 15u));
+      u32 out = 0;
+      for (int k = 0; k < 3; ++k) out |= static_cast<u32>(row[c.Get(d, k)]) << c.shift[k];
+      d = static_cast<u16>(out);
+    }
+  }
+  void Run(u16* d, u32 n, u16 s, u8 i) const {
+    if (i < threshold) {
+      std::fill_n(d, n, s);
+      return;
+    }
+    for (u32 k = 0; k < n; ++k) Pixel(d[k], s, i);
+  }
+};
+
+// ------------------------------------------------------------ the walker
+
+// Walks the index stream of a palette sprite whose first row starts at
+// pixel (x, y) of dest, applying `rule` to every drawn pixel.
+template <typename Rule>
+void WalkSprite(i32 x, i32 y, ByteSpan sprite, bool compact, u16* dest, i32 pitch, const Rule& rule) {
+  const auto header = ReadSpriteHeader(sprite, compact);
+  if (!header || header->width == 0 || header->height == 0 || dest == nullptr) return;
+  if (!compact) {
+    x += HotSpotShift(header->xOffset);
+    y += HotSpotShift(header->yOffset);
+  }
+  const std::uintptr_t lower = Addr(SpriteLowerBound());
+  const std::uintptr_t upper = Addr(SpriteUpperBound());
+  std::uintptr_t rowAddr = PixelAddress(dest, static_cast<i64>(y) * pitch + x);
+  if (rowAddr < lower || rowAddr >= upper) return;
+  const u32 width = header->width;
+  u16* row = RowInBlock(rowAddr, width);
+  if (row == nullptr) return;
+
+  u16 palette[256];
+  std::memcpy(palette, sprite.data(), sizeof palette);  // little-endian pixels
+  const u8* stream = sprite.data() + header->streamStart;
+  const u8* const streamEnd = sprite.data() + sprite.size();
+  const u8 marker = header->marker;
+  const std::uintptr_t rowStep = static_cast<std::uintptr_t>(static_cast<i64>(pitch) * 2);
+
+  u32 rowsLeft = header->height;
+  u32 col = 0;
+  u32 runLeft = 0;
+  u8 runIndex = 0;
+  while (true) {
+    if (runLeft == 0) {
+      if (stream >= streamEnd) return;
+      const u8 code = *stream++;
+      if (code == marker) {
+        if (streamEnd - stream < 2) return;
+        runLeft = stream[0];
+        runIndex = stream[1];
+        stream += 2;
+        continue;
+      }
+      if (code != 0) rule.Pixel(row[col], palette[code], code);
+      ++col;
+    } else {
+      const u32 n = std::min(runLeft, width - col);
+      if (runIndex != 0) rule.Run(row + col, n, palette[runIndex], runIndex);
+      col += n;
+      runLeft -= n;
+    }
+    if (col == width) {
+      if (--rowsLeft == 0) return;
+      col = 0;
+      rowAddr += rowStep;
+      if (rowAddr >= upper) return;
+      row = RowInBlock(rowAddr, width);
+      if (row == nullptr) return;
+    }
+  }
+}
+
+// Rows of a plain picture, top-left at (x, y), each handed to `copyRow`.
+template <typename CopyRow>
+void WalkPlainPicture(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch, const CopyRow& copyRow) {
+  const auto header = ReadPlainPictureHeader(picture);
+  if (!header || header->width == 0 || dest == nullptr) return;
+  const std::uintptr_t lower = Addr(SpriteLowerBound());
+  const std::uintptr_t upper = Addr(SpriteUpperBound());
+  std::uintptr_t rowAddr = PixelAddress(dest, static_cast<i64>(y) * pitch + x);
+  if (rowAddr < lower) return;
+  const u32 width = header->width;
+  const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
+  // Only whole rows that the block holds are drawn.
+  const std::size_t rowsStored = (picture.size() - 4) / rowBytes;
+  const std::size_t rows = std::min<std::size_t>(header->height, rowsStored);
+  const u8* src = picture.data() + 4;
+  for (std::size_t r = 0; r < rows; ++r, rowAddr += static_cast<std::uintptr_t>(static_cast<i64>(pitch) * 2)) {
+    if (rowAddr >= upper) return;
+    u16* row = RowInBlock(rowAddr, width);
+    if (row == nullptr) return;
+    copyRow(row, src + r * rowBytes, width);
+  }
+}
+
+// Rows of a rectangle, each cut to the block.
+template <typename FillRow>
+void WalkRect(i32 x, i32 y, i32 width, i32 height, u16* dest, i32 pitch, const FillRow& fillRow) {
+  if (width <= 0 || height <= 0 || dest == nullptr) return;
+  for (i32 r = 0; r < height; ++r) {
+    std::uintptr_t a = PixelAddress(dest, (static_cast<i64>(y) + r) * pitch + x);
+    std::uintptr_t e = a + 2 * static_cast<std::uintptr_t>(width);
+    if (e <= blockBegin || a >= blockEnd) continue;
+    if (a < blockBegin) a += (blockBegin - a + 1) & ~std::uintptr_t{1};  // whole pixels
+    e = std::min(e, blockEnd);
+    if (e <= a) continue;
+    fillRow(reinterpret_cast<u16*>(a), static_cast<u32>((e - a) / 2), r);
+  }
+}
+
+bool TablesReady(const Channels& c) { return c.scale != nullptr && c.add != nullptr; }
+
+}  // namespace
+
+void SetSpriteBlock(const void* begin, const void* end) {
+  blockBegin = Addr(begin);
+  blockEnd = Addr(end) >= Addr(begin) ? Addr(end) : Addr(begin);
+}
+
+void DrawPaletteSprite(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch) {
+  WalkSprite(x, y, s, false, dest, pitch, Opaque{});
+}
+void DrawPaletteSpriteAt(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch) {
+  WalkSprite(x, y, s, true, dest, pitch, Opaque{});
+}
+void DrawPaletteSpriteHalf(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch) {
+  const Channels c;
+  WalkSprite(x, y, s, false, dest, pitch, Half(c));
+}
+void DrawPaletteSpriteHalfAt(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch) {
+  const Channels c;
+  WalkSprite(x, y, s, true, dest, pitch, Half(c));
+}
+void DrawPaletteSpriteAdd(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch) {
+  const Channels c;
+  WalkSprite(x, y, s, false, dest, pitch, Add(c));
+}
+void DrawPaletteSpriteAddAt(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch) {
+  const Channels c;
+  WalkSprite(x, y, s, true, dest, pitch, Add(c));
+}
+void DrawPaletteSpriteAddLevel(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch, u32 level) {
+  const Channels c;
+  if (!TablesReady(c)) return;
+  WalkSprite(x, y, s, false, dest, pitch, AddLevel(c, std::min<u32>(level, 63)));
+}
+void DrawPaletteSpriteAlpha(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch, u32 level) {
+  const Channels c;
+  if (!TablesReady(c)) return;
+  WalkSprite(x, y, s, false, dest, pitch, Alpha(c, level & 63));
+}
+void DrawPaletteSpriteShadowed(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch) {
+  const Channels c;
+  if (!TablesReady(c)) return;
+  WalkSprite(x, y, s, false, dest, pitch, Shadowed(c));
+}
+
+void DrawPlainPicture(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch) {
+  WalkPlainPicture(x, y, picture, dest, pitch,
+                   [](u16* row, const u8* src, u32 width) { std::memcpy(row, src, 2 * static_cast<std::size_t>(width)); });
+}
+
+void DrawPlainPictureAlpha(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch, u32 level) {
+  const Channels c;
+  if (!TablesReady(c)) return;
+  const Alpha alpha(c, level & 63);
+  WalkPlainPicture(x, y, picture, dest, pitch, [&](u16* row, const u8* src, u32 width) {
+    for (u32 i = 0; i < width; ++i) row[i] = alpha.Mix(row[i], LoadU16(src + 2 * i));
+  });
+}
+
+u32 PackColour24(u32 rgb) {
+  const u32 p = PackRgb(CurrentSpriteLayoutCode(), (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return p | p << 16;
+}
+
+void FillRect(i32 x, i32 y, i32 width, i32 height, u32 colour, u16* dest, i32 pitch) {
+  const u16 p = static_cast<u16>(PackColour24(colour));
+  WalkRect(x, y, width, height, dest, pitch, [p](u16* row, u32 n, i32) { std::fill_n(row, n, p); });
+}
+
+void FillGradientRect(i32 x, i32 y, i32 width, i32 height, u32 top, u32 bottom, u16* dest, i32 pitch) {
+  if (width <= 0 || height <= 0) return;
+  const bool is555 = CurrentSpriteLayoutCode() == kLayout555;
+  i64 current[3], target[3], step[3];
+  for (int k = 0; k < 3; ++k) {
+    const int shift = 16 - 8 * k;
+    current[k] = static_cast<i64>((top >> shift) & 0xFF) * 1024;
+    target[k] = static_cast<i64>((bottom >> shift) & 0xFF) * 1024;
+    step[k] = (target[k] > current[k] ? target[k] - current[k] : current[k] - target[k]) / height;
+  }
+  std::vector<u16> rowColour(static_cast<std::size_t>(height));
+  for (i32 r = 0; r < height; ++r) {
+    // 6 bits from each component; one more dropped for a 5-bit channel.
+    const u32 red = static_cast<u32>(current[0] >> 12) >> 1;
+    const u32 green = static_cast<u32>(current[1] >> 12) >> (is555 ? 1 : 0);
+    const u32 blue = static_cast<u32>(current[2] >> 12) >> 1;
+    rowColour[static_cast<std::size_t>(r)] =
+        static_cast<u16>(is555 ? (red << 10 | green << 5 | blue) : (red << 11 | green << 5 | blue));
+    for (int k = 0; k < 3; ++k) current[k] += current[k] <= target[k] ? step[k] : -step[k];
+  }
+  WalkRect(x, y, width, height, dest, pitch,
+           [&](u16* row, u32 n, i32 r) { std::fill_n(row, n, rowColour[static_cast<std::size_t>(r)]); });
+}
+
+void FadeRect(i32 x, i32 y, i32 width, i32 height, u16* dest, i32 pitch, u32 level) {
+  const Channels c;
+  if (!TablesReady(c)) return;
+  const u8* row = c.scale + 64 * (63 - std::min<u32>(level, 63));
+  WalkRect(x, y, width, height, dest, pitch, [&](u16* p, u32 n, i32) {
+    for (u32 i = 0; i < n; ++i) {
+      const u16 d = p[i];
+      p[i] = static_cast<u16>(row[c.Get(d, 0)] << c.shift[0] | row[c.Get(d, 1)] << c.shift[1] | row[c.Get(d, 2)]);
+    }
+  });
+}
+
+void FillBytes(void* dest, u32 count, u32 pattern) {
+  u8* d = static_cast<u8*>(dest);
+  u8 bytes[4];
+  StoreU32(bytes, pattern);
+  const u32 words = count / 4 * 4;
+  for (u32 i = 0; i < words; ++i) d[i] = bytes[i & 3];
+  u32 at = words;
+  if (count - at >= 2) {  // then a half word: the pattern's low half
+    d[at++] = bytes[0];
+    d[at++] = bytes[1];
+  }
+  if (at < count) d[at] = bytes[0];  // then a byte: the pattern's low byte
+}
+
+void CopyBytes(const void* source, void* dest, u32 count) { std::memmove(dest, source, count); }
+
+}  // namespace velqara
