@@ -1,6 +1,8 @@
 #include "gfx/sprite.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <bit>
 #include <vector>
 #include <cstring>
@@ -28,6 +30,46 @@ std::uintptr_t PixelAddress(const u16* dest, i64 offset) {
 u16* RowInBlock(std::uintptr_t addr, u32 width) {
   if (addr < blockBegin || addr > blockEnd || (blockEnd - addr) / 2 < width) return nullptr;
   return reinterpret_cast<u16*>(addr);
+}
+
+// Fills n pixels with v: long runs 32 pixels (64 bytes) at a time.
+inline void FillPixels(u16* d, u32 n, u16 v) {
+  const u64 four = v * 0x0001000100010001ull;
+  u32 i = 0;
+  if (n >= 32) {
+    u64 block[8];
+    for (u64& b : block) b = four;
+    for (; i + 32 <= n; i += 32) std::memcpy(d + i, block, 64);
+  }
+  for (; i + 4 <= n; i += 4) std::memcpy(d + i, &four, 8);
+  for (; i < n; ++i) d[i] = v;
+}
+
+// For a scale row, every 16-bit pixel with each channel looked up in that
+// row: one lookup per pixel instead of three. Built on first use of a row
+// and kept until the layout or the scale table changes.
+const u16* ScaledPixelTable(u32 row) {
+  static std::array<std::unique_ptr<u16[]>, 64> tables;
+  static const u8* builtFrom = nullptr;
+  static u32 builtLayout = ~0u;
+  const u8* scale = ScaleTable();
+  const u32 layout = CurrentSpriteLayoutCode();
+  if (scale != builtFrom || layout != builtLayout) {
+    for (auto& t : tables) t.reset();
+    builtFrom = scale;
+    builtLayout = layout;
+  }
+  auto& table = tables[row & 63];
+  if (!table) {
+    const SpriteLayout& l = CurrentSpriteLayout();
+    const u8* r = scale + 64 * (row & 63);
+    table.reset(new u16[65536]);
+    for (u32 p = 0; p < 65536; ++p) {
+      table[p] = static_cast<u16>(r[(p & l.redMask) >> l.redShift] << l.redShift |
+                                  r[(p & l.greenMask) >> l.greenShift] << l.greenShift | r[p & l.blueMask]);
+    }
+  }
+  return table.get();
 }
 
 // Per-layout channel description with the blend tables.
@@ -59,7 +101,7 @@ struct Channels {
 
 struct Opaque {
   void Pixel(u16& d, u16 s, u8) const { d = s; }
-  void Run(u16* d, u32 n, u16 s, u8) const { std::fill_n(d, n, s); }
+  void Run(u16* d, u32 n, u16 s, u8) const { FillPixels(d, n, s); }
 };
 
 struct Half {
@@ -92,13 +134,14 @@ struct Add {
 // the saturating add tables.
 struct AddLevel {
   const Channels& c;
-  const u8* rowS;
-  explicit AddLevel(const Channels& ch, u32 level) : c(ch), rowS(ch.scale + 64 * level) {}
+  const u16* scaledS;
+  AddLevel(const Channels& ch, u32 level) : c(ch), scaledS(ScaledPixelTable(level)) {}
   void Pixel(u16& d, u16 s, u8) const {
+    const u16 ss = scaledS[s];
     u32 out = 0;
     for (int k = 0; k < 3; ++k) {
       const u8* table = c.add + k * kAddTableSize;
-      out |= static_cast<u32>(table[c.Get(d, k) * 256 + rowS[c.Get(s, k)]]) << c.shift[k];
+      out |= static_cast<u32>(table[c.Get(d, k) * 256 + c.Get(ss, k)]) << c.shift[k];
     }
     d = static_cast<u16>(out);
   }
@@ -107,35 +150,42 @@ struct AddLevel {
   }
 };
 
-// (L + 1)/64 of the colour and (64 - L)/64 of the destination.
+// (L + 1)/64 of the colour and (64 - L)/64 of the destination. No channel
+// sum can overflow ((L + 1) + (64 - L) parts of at most the channel's full
+// value, each rounded down), so the two scaled pixels simply add.
 struct Alpha {
-  const Channels& c;
-  const u8* rowS;
-  const u8* rowD;
-  Alpha(const Channels& ch, u32 level)
-      : c(ch), rowS(ch.scale + 64 * level), rowD(ch.scale + 64 * (63 - level)) {}
-  u16 Mix(u16 d, u16 s) const {
-    u32 out = 0;
-    for (int k = 0; k < 3; ++k) out |= static_cast<u32>(rowS[c.Get(s, k)] + rowD[c.Get(d, k)]) << c.shift[k];
-    return static_cast<u16>(out);
-  }
+  const u16* scaledS;
+  const u16* scaledD;
+  explicit Alpha(u32 level) : scaledS(ScaledPixelTable(level)), scaledD(ScaledPixelTable(63 - level)) {}
+  u16 Mix(u16 d, u16 s) const { return static_cast<u16>(scaledS[s] + scaledD[d]); }
   void Pixel(u16& d, u16 s, u8) const { d = Mix(d, s); }
   void Run(u16* d, u32 n, u16 s, u8) const {
-    for (u32 k = 0; k < n; ++k) d[k] = Mix(d[k], s);
+    const u16 part = scaledS[s];
+    for (u32 k = 0; k < n; ++k) d[k] = static_cast<u16>(part + scaledD[d[k]]);
   }
 };
 
 struct Shadowed {
   const Channels& c;
   u32 threshold;
-  explicit Shadowed(const Channels& ch) : c(ch), threshold(ShadowThreshold()) {}
+  const u8* rows[256] = {};        // scale row of each shadow index
+  const u16* tables[256] = {};     // its pixel table, when the row is a scale-table row
+  explicit Shadowed(const Channels& ch) : c(ch), threshold(ShadowThreshold()) {
+    for (u32 i = std::max<u32>(threshold, 1); i < 255; ++i) {
+      rows[i] = ShadowRow(std::min<u32>(255u - i, 15u));
+      const std::ptrdiff_t at = rows[i] - c.scale;
+      if (at >= 0 && at < 64 * 64) tables[i] = ScaledPixelTable(static_cast<u32>(at / 64));
+    }
+  }
   void Pixel(u16& d, u16 s, u8 i) const {
     if (i < threshold) {
       d = s;
     } else if (i == 255) {
       d = static_cast<u16>((d >> 1) & c.halfMask);
+    } else if (tables[i]) {
+      d = tables[i][d];
     } else {
-      const u8* row = ShadowRow(std::min<u32>(255u - i, 15u));
+      const u8* row = rows[i];
       u32 out = 0;
       for (int k = 0; k < 3; ++k) out |= static_cast<u32>(row[c.Get(d, k)]) << c.shift[k];
       d = static_cast<u16>(out);
@@ -143,7 +193,7 @@ struct Shadowed {
   }
   void Run(u16* d, u32 n, u16 s, u8 i) const {
     if (i < threshold) {
-      std::fill_n(d, n, s);
+      FillPixels(d, n, s);
       return;
     }
     for (u32 k = 0; k < n; ++k) Pixel(d[k], s, i);
@@ -288,7 +338,7 @@ void DrawPaletteSpriteAddLevel(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch, u
 void DrawPaletteSpriteAlpha(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch, u32 level) {
   const Channels c;
   if (!TablesReady(c)) return;
-  WalkSprite(x, y, s, false, dest, pitch, Alpha(c, level & 63));
+  WalkSprite(x, y, s, false, dest, pitch, Alpha(level & 63));
 }
 void DrawPaletteSpriteShadowed(i32 x, i32 y, ByteSpan s, u16* dest, i32 pitch) {
   const Channels c;
@@ -304,7 +354,7 @@ void DrawPlainPicture(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch) {
 void DrawPlainPictureAlpha(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch, u32 level) {
   const Channels c;
   if (!TablesReady(c)) return;
-  const Alpha alpha(c, level & 63);
+  const Alpha alpha(level & 63);
   WalkPlainPicture(x, y, picture, dest, pitch, [&](u16* row, const u8* src, u32 width) {
     for (u32 i = 0; i < width; ++i) row[i] = alpha.Mix(row[i], LoadU16(src + 2 * i));
   });
@@ -317,7 +367,7 @@ u32 PackColour24(u32 rgb) {
 
 void FillRect(i32 x, i32 y, i32 width, i32 height, u32 colour, u16* dest, i32 pitch) {
   const u16 p = static_cast<u16>(PackColour24(colour));
-  WalkRect(x, y, width, height, dest, pitch, [p](u16* row, u32 n, i32) { std::fill_n(row, n, p); });
+  WalkRect(x, y, width, height, dest, pitch, [p](u16* row, u32 n, i32) { FillPixels(row, n, p); });
 }
 
 void FillGradientRect(i32 x, i32 y, i32 width, i32 height, u32 top, u32 bottom, u16* dest, i32 pitch) {
@@ -341,18 +391,14 @@ void FillGradientRect(i32 x, i32 y, i32 width, i32 height, u32 top, u32 bottom, 
     for (int k = 0; k < 3; ++k) current[k] += current[k] <= target[k] ? step[k] : -step[k];
   }
   WalkRect(x, y, width, height, dest, pitch,
-           [&](u16* row, u32 n, i32 r) { std::fill_n(row, n, rowColour[static_cast<std::size_t>(r)]); });
+           [&](u16* row, u32 n, i32 r) { FillPixels(row, n, rowColour[static_cast<std::size_t>(r)]); });
 }
 
 void FadeRect(i32 x, i32 y, i32 width, i32 height, u16* dest, i32 pitch, u32 level) {
-  const Channels c;
-  if (!TablesReady(c)) return;
-  const u8* row = c.scale + 64 * (63 - std::min<u32>(level, 63));
-  WalkRect(x, y, width, height, dest, pitch, [&](u16* p, u32 n, i32) {
-    for (u32 i = 0; i < n; ++i) {
-      const u16 d = p[i];
-      p[i] = static_cast<u16>(row[c.Get(d, 0)] << c.shift[0] | row[c.Get(d, 1)] << c.shift[1] | row[c.Get(d, 2)]);
-    }
+  if (ScaleTable() == nullptr) return;
+  const u16* scaled = ScaledPixelTable(63 - std::min<u32>(level, 63));
+  WalkRect(x, y, width, height, dest, pitch, [scaled](u16* p, u32 n, i32) {
+    for (u32 i = 0; i < n; ++i) p[i] = scaled[p[i]];
   });
 }
 
