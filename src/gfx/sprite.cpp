@@ -9,93 +9,13 @@
 
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
+#include "gfx/sprite_detail.h"
 
 namespace velqara {
+using namespace spritedetail;
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "palettes are read as stored");
-
-std::uintptr_t blockBegin = 0;
-std::uintptr_t blockEnd = 0;
-
-std::uintptr_t Addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
-
-// The address of pixel `offset` from dest, as an integer (it may lie
-// anywhere; it only becomes a pointer once it is known to be inside).
-std::uintptr_t PixelAddress(const u16* dest, i64 offset) {
-  return Addr(dest) + static_cast<std::uintptr_t>(offset * 2);
-}
-
-// A row of `width` pixels at `addr`, or none when any of it leaves the block.
-u16* RowInBlock(std::uintptr_t addr, u32 width) {
-  if (addr < blockBegin || addr > blockEnd || (blockEnd - addr) / 2 < width) return nullptr;
-  return reinterpret_cast<u16*>(addr);
-}
-
-// Fills n pixels with v: long runs 32 pixels (64 bytes) at a time.
-inline void FillPixels(u16* d, u32 n, u16 v) {
-  const u64 four = v * 0x0001000100010001ull;
-  u32 i = 0;
-  if (n >= 32) {
-    u64 block[8];
-    for (u64& b : block) b = four;
-    for (; i + 32 <= n; i += 32) std::memcpy(d + i, block, 64);
-  }
-  for (; i + 4 <= n; i += 4) std::memcpy(d + i, &four, 8);
-  for (; i < n; ++i) d[i] = v;
-}
-
-// For a scale row, every 16-bit pixel with each channel looked up in that
-// row: one lookup per pixel instead of three. Built on first use of a row
-// and kept until the layout or the scale table changes.
-const u16* ScaledPixelTable(u32 row) {
-  static std::array<std::unique_ptr<u16[]>, 64> tables;
-  static const u8* builtFrom = nullptr;
-  static u32 builtLayout = ~0u;
-  const u8* scale = ScaleTable();
-  const u32 layout = CurrentSpriteLayoutCode();
-  if (scale != builtFrom || layout != builtLayout) {
-    for (auto& t : tables) t.reset();
-    builtFrom = scale;
-    builtLayout = layout;
-  }
-  auto& table = tables[row & 63];
-  if (!table) {
-    const SpriteLayout& l = CurrentSpriteLayout();
-    const u8* r = scale + 64 * (row & 63);
-    table.reset(new u16[65536]);
-    for (u32 p = 0; p < 65536; ++p) {
-      table[p] = static_cast<u16>(r[(p & l.redMask) >> l.redShift] << l.redShift |
-                                  r[(p & l.greenMask) >> l.greenShift] << l.greenShift | r[p & l.blueMask]);
-    }
-  }
-  return table.get();
-}
-
-// Per-layout channel description with the blend tables.
-struct Channels {
-  u32 mask[3];
-  u32 shift[3];
-  u16 halfMask;  // the bits that stay in their channel after a shift down by one
-  u16 lowBits;   // the lowest bit of each channel
-  const u8* scale;
-  const u8* add;
-
-  Channels() {
-    const SpriteLayout& l = CurrentSpriteLayout();
-    mask[0] = l.redMask;
-    mask[1] = l.greenMask;
-    mask[2] = l.blueMask;
-    shift[0] = l.redShift;
-    shift[1] = l.greenShift;
-    shift[2] = 0;
-    halfMask = static_cast<u16>(((mask[0] >> 1) & mask[0]) | ((mask[1] >> 1) & mask[1]) | ((mask[2] >> 1) & mask[2]));
-    lowBits = static_cast<u16>((1u << shift[0]) | (1u << shift[1]) | 1u);
-    scale = ScaleTable();
-    add = AddTables();
-  }
-  u32 Get(u16 p, int c) const { return (p & mask[c]) >> shift[c]; }
-};
 
 // ----------------------------------------------------------- pixel rules
 
@@ -284,24 +204,12 @@ void WalkPlainPicture(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch, cons
   }
 }
 
-// Rows of a rectangle, each cut to the block.
-template <typename FillRow>
-void WalkRect(i32 x, i32 y, i32 width, i32 height, u16* dest, i32 pitch, const FillRow& fillRow) {
-  if (width <= 0 || height <= 0 || dest == nullptr) return;
-  for (i32 r = 0; r < height; ++r) {
-    std::uintptr_t a = PixelAddress(dest, (static_cast<i64>(y) + r) * pitch + x);
-    std::uintptr_t e = a + 2 * static_cast<std::uintptr_t>(width);
-    if (e <= blockBegin || a >= blockEnd) continue;
-    if (a < blockBegin) a += (blockBegin - a + 1) & ~std::uintptr_t{1};  // whole pixels
-    e = std::min(e, blockEnd);
-    if (e <= a) continue;
-    fillRow(reinterpret_cast<u16*>(a), static_cast<u32>((e - a) / 2), r);
-  }
-}
-
-bool TablesReady(const Channels& c) { return c.scale != nullptr && c.add != nullptr; }
-
 }  // namespace
+
+namespace spritedetail {
+std::uintptr_t blockBegin = 0;
+std::uintptr_t blockEnd = 0;
+}  // namespace spritedetail
 
 void SetSpriteBlock(const void* begin, const void* end) {
   blockBegin = Addr(begin);
