@@ -1,8 +1,10 @@
 #include "shell/title.h"
 
 #include "core/clock.h"
+#include "gfx/panels.h"
 #include "gfx/pixel_layout.h"
 #include "gfx/screen.h"
+#include "gfx/text.h"
 #include "shell/app.h"
 #include "shell/input.h"
 #include "shell/modes.h"
@@ -28,6 +30,18 @@ void PlaceholderFrame() {
     u16* row = window + y * (kPagePitch / 2);
     for (u32 x = 0; x < kScreenWidth; ++x) row[x] = static_cast<u16>(PackColour(240, 220, 160));
   }
+  // A panel with the built-in text, and the loading bar as the game start
+  // draws it, filling and starting over, with its percentage beside it.
+  DrawPanel(150, 150, 340, 150, window, kPageWidth, 12, 10, 30, 0);
+  DrawText(188, 170, "Velqara", window, kPageWidth);
+  DrawTextColour(188, 196, "engine foundation: frames run", window, kPageWidth, 63, 60, 40);
+  static u32 progress = 0;
+  progress = progress >= 150 ? 2 : progress + 2;
+  DrawBevelBar(245, 245, static_cast<i32>(progress), 20, window, kPageWidth, 32, 30, 60);
+  DrawDigitsSmall(400, 247, progress * 100 / 150, window, kPageWidth, 0xFAFAAA);
+  DrawText(400 + (progress * 100 / 150 >= 100 ? 24 : progress * 100 / 150 >= 10 ? 16 : 8), 247, "%",
+           window, kPageWidth);
+
   // A cross-hair marker under the mouse, drawn inside the screen window.
   const u16 white = static_cast<u16>(PackColour(255, 255, 255));
   const u16 red = static_cast<u16>(PackColour(220, 30, 30));
