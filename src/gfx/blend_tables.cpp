@@ -15,7 +15,6 @@ const u8* upperBound = nullptr;
 const u8* scaleTable = nullptr;
 const u8* addTables = nullptr;
 u32 shadowThreshold = 252;
-std::array<const u8*, 16> shadowRows{};
 
 }  // namespace
 
@@ -47,19 +46,19 @@ void BuildBlendTables(u8* scale, u8* add) {
 const u8* ScaleTable() { return scaleTable; }
 const u8* AddTables() { return addTables; }
 
-void SetShadowCount(u32 n) {
-  shadowThreshold = 256 - n;
-  // Levels past 3 reach beyond the scale table into the add tables that
-  // follow it in the same block, as the table block is laid out.
-  // Only when the add tables follow the scale table; otherwise those levels
-  // stay on the scale table's last row.
-  const bool contiguous = scaleTable != nullptr && addTables == scaleTable + kScaleTableSize;
-  for (u32 k = 0; k < 16; ++k) {
-    const u32 row = contiguous ? 39 + 8 * k : std::min<u32>(39 + 8 * k, 63);
-    shadowRows[k] = scaleTable ? scaleTable + row * 64 : nullptr;
-  }
-}
+void SetShadowCount(u32 n) { shadowThreshold = 256 - n; }
 u32 ShadowThreshold() { return shadowThreshold; }
-const u8* ShadowRow(u32 k) { return shadowRows[k & 15]; }
+
+// Shadow level k uses scale row 39 + 8k. Levels past 3 reach beyond the
+// scale table into the add tables that follow it in the same block, as the
+// table block is laid out; when the add tables lie elsewhere those levels
+// stay on the scale table's last row.
+const u8* ShadowRow(u32 k) {
+  if (scaleTable == nullptr) return nullptr;
+  k &= 15;
+  const bool contiguous = addTables == scaleTable + kScaleTableSize;
+  const u32 row = contiguous ? 39 + 8 * k : std::min<u32>(39 + 8 * k, 63);
+  return scaleTable + row * 64;
+}
 
 }  // namespace velqara
