@@ -17,6 +17,7 @@
 #include "story/story_release.h"
 #include "ui/base/interface.h"
 #include "ui/game/tables.h"
+#include "world/map.h"
 #include "world/world_release.h"
 
 namespace velqara {

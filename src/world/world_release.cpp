@@ -2,8 +2,6 @@
 
 namespace velqara {
 void ReleaseCharacters() {}
-void FreeMap() {}
-void FreePathGrid() {}
 void ReleaseShop() {}
 void ReleaseWorldEffects() {}
 }  // namespace velqara
