@@ -149,7 +149,8 @@ template <typename Put>
 void EachPicturePixel(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch, const Put& put) {
   const auto pic = WholePicture(picture);
   if (!pic || dest == nullptr) return;
-  const auto& [h, pixels] = *pic;
+  const PlainPictureHeader h = pic->first;
+  const u8* const pixels = pic->second;
   for (u32 r = 0; r < h.height; ++r) {
     ForSpan(dest, pitch, x, y + static_cast<i32>(r), h.width, [&](u16* p, u32 first, u32 n) {
       const u8* src = pixels + (static_cast<std::size_t>(r) * h.width + first) * 2;
@@ -231,7 +232,8 @@ bool ScalePlainPicture(ByteSpan source, std::span<u8> out, u32 newWidth, u32 new
   const auto pic = WholePicture(source);
   if (!pic || newWidth > 0xFFFF || newHeight > 0xFFFF) return false;
   if (out.size() < 4 + static_cast<u64>(newWidth) * newHeight * 2) return false;
-  const auto& [h, pixels] = *pic;
+  const PlainPictureHeader h = pic->first;
+  const u8* const pixels = pic->second;
   StoreU16(&out[0], static_cast<u16>(newWidth));
   StoreU16(&out[2], static_cast<u16>(newHeight));
   if (h.width == 0 || h.height == 0) {
@@ -266,7 +268,8 @@ void StretchCopy(i32 x, i32 y, std::span<const u16> source, i32 width, i32 heigh
 void StretchPictureHalf(i32 x, i32 y, ByteSpan picture, i32 width, i32 height, u16* dest, i32 pitch) {
   const auto pic = WholePicture(picture);
   if (!pic) return;
-  const auto& [h, pixels] = *pic;
+  const PlainPictureHeader h = pic->first;
+  const u8* const pixels = pic->second;
   std::vector<u16> row(h.width);
   const Channels c;
   Stretch(
