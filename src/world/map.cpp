@@ -213,7 +213,7 @@ void AdvanceTileAnims() {
   for (u32 i = 0; i < m.animCount && i < kMaxTileAnims; ++i) {
     TileAnim& a = m.anims[i];
     a.nowTick = ClockReading(a.lastTick, reading);
-    if (a.nowTick - a.lastTick < a.frameMs) continue;
+    if (a.frameMs == kStillFrameMs || a.nowTick - a.lastTick < a.frameMs) continue;
     a.lastTick = a.nowTick;
     a.frame = static_cast<u8>(a.frame + 1);
     if (a.frame == a.frameCount) a.frame = 0;
