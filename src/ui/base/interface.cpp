@@ -3,4 +3,5 @@
 namespace velqara {
 void InitInterface() {}
 void ShutdownInterface() {}
+bool InterfaceFormOpen() { return false; }
 }  // namespace velqara

@@ -4,4 +4,6 @@
 namespace velqara {
 void InitInterface();
 void ShutdownInterface();
+// True while an interface form is open (input then goes to the form).
+bool InterfaceFormOpen();
 }  // namespace velqara
