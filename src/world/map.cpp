@@ -61,7 +61,9 @@ u32 DecodeMapStream(ByteSpan s, std::span<u8> out) {
       out[written++] = b;
       continue;
     }
-    if (end - at < 2) break;
+    // The test against the length comes before each code only: a pair may
+    // lie past it, as long as the file holds it.
+    if (s.size() - at < 2) break;
     const u8 count = s[at], value = s[at + 1];
     at += 2;
     const std::size_t n = std::min<std::size_t>(count, out.size() - written);
@@ -188,7 +190,9 @@ u16 LayerAt(u32 layer, u32 x, u32 y) {
 u8 CollisionAt(u32 x, u32 y) { return static_cast<u8>(LayerAt(kLogicLayer, x, y)); }
 u8 EventCodeAt(u32 x, u32 y) { return static_cast<u8>(LayerAt(kLogicLayer, x, y) >> 8); }
 
-bool IsWalkableForPath(u32 x, u32 y) { return InMap(x, y) && CollisionAt(x, y) == 0; }
+bool IsWalkableForPath(u32 x, u32 y) {
+  return currentMap && currentMap->cells.size() == kCellDataBytes && InMap(x, y) && CollisionAt(x, y) == 0;
+}
 
 void SetTileImage(u32 cellByteOffset, u16 image) {
   if (!currentMap || currentMap->cells.size() != kCellDataBytes) return;

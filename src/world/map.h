@@ -96,22 +96,24 @@ MapPixel CellToPixel(u32 x, u32 y);
 MapCell PixelToCell(u32 px, u32 py);
 
 // Loads map n in the game's order: header, animations, cells, tile set,
-// view, path costs, drawing origin. Missing files leave what was there.
+// view, path costs, drawing origin. Missing files leave what was there. The
+// view target of a new game or map change is entries[targetEntry]; an entry
+// index past the 50 entries wraps around rather than reading past them.
 void LoadMap(u32 mapNumber);
 // Frees the map's buffers, the record and the path-cost grid.
 void FreeMap();
 void FreePathGrid();
 
 // Decodes a .map stream (escape byte, u32 total length, body) into `out`;
-// answers the bytes written. A stream that would write past `out` is cut
-// there.
+// answers the bytes written. Codes are read while below the length (and the
+// file's end); a stream that would write past `out` is cut there.
 u32 DecodeMapStream(ByteSpan stream, std::span<u8> out);
 // Parsers of the two small files, into a record.
 bool ParseMapHeader(ByteSpan mi, MapRecord& map);
 void ParseTileAnims(ByteSpan ani, MapRecord& map, u32 now);
 
-// Cell queries; cells outside the map answer 0 (blocked for the path
-// search: a collision code of 0 there would let paths leave the map).
+// Cell queries; cells outside the map, or with no map loaded, answer 0;
+// such cells are never walkable for the path search.
 u8 CollisionAt(u32 x, u32 y);
 u8 EventCodeAt(u32 x, u32 y);
 bool IsWalkableForPath(u32 x, u32 y);
