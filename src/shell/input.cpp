@@ -119,7 +119,6 @@ void ResetMouse() {
   mouseMoved = 0;
 }
 
-void ReleaseWorldCursor() {}
 
 void ResetInput() {
   ClearKeys();
