@@ -160,13 +160,13 @@ void EachPicturePixel(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch, cons
 }
 
 template <typename LevelOf>
-void RunPicture(i32 x, i32 y, ByteSpan picture, const LevelOf& levelOf) {
+void RunPicture(i32 xRef, i32 yRef, ByteSpan picture, const LevelOf& levelOf) {
   const auto h = ReadStoryPictureHeader(picture);
   const ClipTarget t = currentTarget;
   if (!h || h->coding == 0 || h->width == 0 || h->height == 0 || t.pixels == nullptr) return;
   if (ScaleTable() == nullptr) return;
-  x += HotSpotShift(h->xOffset);
-  y += HotSpotShift(h->yOffset);
+  const i64 x = static_cast<i64>(xRef) + HotSpotShift(h->xOffset);
+  const i64 y = static_cast<i64>(yRef) + HotSpotShift(h->yOffset);
   const i64 w = h->width, ht = h->height;
   if (x >= static_cast<i64>(t.width) || y >= static_cast<i64>(t.height) || x + w <= 0 || y + ht <= 0) return;
   u16 palette[256];

@@ -125,16 +125,17 @@ struct Shadowed {
 // Walks the index stream of a palette sprite whose first row starts at
 // pixel (x, y) of dest, applying `rule` to every drawn pixel.
 template <typename Rule>
-void WalkSprite(i32 x, i32 y, ByteSpan sprite, bool compact, u16* dest, i32 pitch, const Rule& rule) {
+void WalkSprite(i32 xRef, i32 yRef, ByteSpan sprite, bool compact, u16* dest, i32 pitch, const Rule& rule) {
   const auto header = ReadSpriteHeader(sprite, compact);
   if (!header || header->width == 0 || header->height == 0 || dest == nullptr) return;
+  i64 x = xRef, y = yRef;
   if (!compact) {
     x += HotSpotShift(header->xOffset);
     y += HotSpotShift(header->yOffset);
   }
   const std::uintptr_t lower = Addr(SpriteLowerBound());
   const std::uintptr_t upper = Addr(SpriteUpperBound());
-  std::uintptr_t rowAddr = PixelAddress(dest, static_cast<i64>(y) * pitch + x);
+  std::uintptr_t rowAddr = PixelAddress(dest, y * pitch + x);
   if (rowAddr < lower || rowAddr >= upper) return;
   const u32 width = header->width;
   u16* row = RowInBlock(rowAddr, width);
