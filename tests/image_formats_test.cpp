@@ -23,6 +23,7 @@
 #include "core/types.h"
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
+#include "test_support.h"
 
 namespace velqara {
 namespace {
@@ -908,33 +909,8 @@ TEST(ImageFormatAnimationList, ParsesLinesAsTheLoaderReadsThem) {
 
 class ImageFormatLoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<unsigned> counter{0};
-    root_ = fs::temp_directory_path() /
-            ("velqara-imgfmt-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    previous_ = datapath::DataDirectory();
-    datapath::SetDataDirectory(root_);
-  }
-  void TearDown() override {
-    datapath::SetDataDirectory(previous_);
-    datapath::ForgetListings();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  void Write(const fs::path& relative, const Bytes& bytes) {
-    const fs::path p = root_ / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    datapath::ForgetListings();
-  }
-  void Remove(const fs::path& relative) {
-    fs::remove(root_ / relative);
-    datapath::ForgetListings();
-  }
+  void Write(const fs::path& relative, const Bytes& bytes) { dir_.Write(relative, bytes); }
+  void Remove(const fs::path& relative) { dir_.Remove(relative); }
 
   // A pair of a plain picture and a sprite.
   void WritePair(const fs::path& table, const fs::path& data) {
@@ -944,8 +920,7 @@ class ImageFormatLoad : public ::testing::Test {
     Write(table, Table(entries));
   }
 
-  fs::path root_;
-  fs::path previous_;
+  velqara::testing::ScratchDataDir dir_{"imgfmt"};
   Palette pal_ = StoredPalette();
   Bytes sprite_ = PaletteSprite(pal_, 5000, 4999, 0xF0, 1, 1, {1});
 };

@@ -30,6 +30,7 @@
 #include "core/types.h"
 #include "shell/game_state.h"
 #include "story/script_state.h"
+#include "test_support.h"
 #include "world/map.h"
 #include "world/save_state.h"
 #include "world/view.h"
@@ -167,14 +168,6 @@ u16 Word(const Bytes& cells, u32 layer, u32 x, u32 y) {
 class MapFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<unsigned> counter{0};
-    root_ = fs::temp_directory_path() /
-            ("velqara-map-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    previousDir_ = datapath::DataDirectory();
-    datapath::SetDataDirectory(root_);
-    datapath::ForgetListings();
     wasVirtual_ = VirtualClockActive();
     savedNow_ = TimeGetTime();
     UseVirtualClock(5000);
@@ -188,8 +181,6 @@ class MapFixture : public ::testing::Test {
     ClearDebugLines();
   }
   void TearDown() override {
-    datapath::SetDataDirectory(previousDir_);
-    datapath::ForgetListings();
     ResetMapState();
     ResetGameState();
     scriptNumber = savedScript_;
@@ -200,22 +191,10 @@ class MapFixture : public ::testing::Test {
       UseVirtualClock(savedNow_);
     else
       UseRealClock();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
-  void Write(const fs::path& relative, const Bytes& bytes) {
-    const fs::path p = root_ / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    datapath::ForgetListings();
-  }
-  void Remove(const fs::path& relative) {
-    fs::remove(root_ / relative);
-    datapath::ForgetListings();
-  }
+  void Write(const fs::path& relative, const Bytes& bytes) { dir_.Write(relative, bytes); }
+  void Remove(const fs::path& relative) { dir_.Remove(relative); }
   static std::string MapPath(u32 n, const char* ext) {
     char name[32];
     std::snprintf(name, sizeof name, "map/wrd%05u.%s", n, ext);
@@ -250,10 +229,10 @@ class MapFixture : public ::testing::Test {
     pathCost.assign(512 * 512, 0);
   }
 
-  fs::path root_;
+  velqara::testing::ScratchDataDir dir_{"map"};
+  const fs::path& root_ = dir_.root();
 
  private:
-  fs::path previousDir_;
   bool wasVirtual_ = false;
   u32 savedNow_ = 0;
   u32 savedScript_ = 0;

@@ -1,42 +1,28 @@
 // The world cursor: its files, its map position, its shapes and animation.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "core/clock.h"
-#include "core/data_path.h"
 #include "core/debug.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
 #include "shell/world_cursor.h"
 #include "world/map.h"
+#include "test_support.h"
 #include "world/view.h"
 
 namespace velqara {
 namespace {
 
-namespace fs = std::filesystem;
-
 class WorldCursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = datapath::DataDirectory();
-    dir_ = fs::temp_directory_path() / ("velqara-cursor-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "Misc");
-    datapath::SetDataDirectory(dir_);
-    datapath::ForgetListings();
     ResetWorldCursor();
     ResetInput();
     ClearDebugLines();
     UseVirtualClock(1000);
   }
   void TearDown() override {
-    datapath::SetDataDirectory(previous_);
-    fs::remove_all(dir_);
     ResetWorldCursor();
     ResetInput();
     ResetMapState();
@@ -45,11 +31,8 @@ class WorldCursorTest : public ::testing::Test {
     scrollX = scrollY = 0;
     UseRealClock();
   }
-  void Write(const std::string& name, const std::vector<u8>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       static_cast<std::streamsize>(bytes.size()));
-  }
-  void WriteText(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+  void Write(const std::string& name, const std::vector<u8>& bytes) { dir_.Write(name, bytes); }
+  void WriteText(const std::string& name, const std::string& text) { dir_.WriteText(name, text); }
   // A cursor file of `count` entries, all naming one tiny palette sprite.
   void WriteCursorImages(u16 count) {
     std::vector<u8> file(2 + 4 * count);
@@ -70,7 +53,7 @@ class WorldCursorTest : public ::testing::Test {
     Write("Misc/Curd00002", file);
   }
 
-  fs::path dir_, previous_;
+  velqara::testing::ScratchDataDir dir_{"cursor"};
 };
 
 TEST_F(WorldCursorTest, MissingFilesGiveTheirLines) {

@@ -45,19 +45,27 @@ void DrawShape(i32 x, i32 y, i32 width, i32 height, u16* dest, i32 pitch, const 
   }
 }
 
+// The border and interior shades of a panel: F and H, or H and F inverted.
+struct PanelShades {
+  u16 edge, inside;
+  PanelShades(u32 r6, u32 g6, u32 b6, u32 inverted, const Channels& c) {
+    const Shades s = MakeShades(Colour6(r6, g6, b6), c);
+    edge = inverted ? s.h : s.f;
+    inside = inverted ? s.f : s.h;
+  }
+};
+
 void Panel(i32 x, i32 y, i32 w, i32 h, u16* dest, i32 pitch, u32 r6, u32 g6, u32 b6, u32 inverted,
            i32 border) {
   const Channels c;
-  const Shades s = MakeShades(Colour6(r6, g6, b6), c);
-  const u16 edge = inverted ? s.h : s.f;
-  const u16 inside = inverted ? s.f : s.h;
+  const PanelShades p(r6, g6, b6, inverted, c);
   DrawShape(
       x, y, w, h, dest, pitch,
       [&](i32 col, i32 row) {
         const bool band = row < border || row >= h - border || col < border || col >= w - border;
         return band ? kF : kH;
       },
-      [&](u16 d, Shade sh) { return HalfMix(d, sh == kF ? edge : inside, c); });
+      [&](u16 d, Shade sh) { return HalfMix(d, sh == kF ? p.edge : p.inside, c); });
 }
 
 Shade BevelShade(i32 col, i32 row, i32 w, i32 h) {
@@ -125,9 +133,7 @@ void DrawPanelThin(i32 x, i32 y, i32 w, i32 h, u16* dest, i32 pitch, u32 r6, u32
 void DrawPanelShadowed(i32 x, i32 y, i32 w, i32 h, u16* dest, i32 pitch, u32 r6, u32 g6, u32 b6,
                        u32 inverted) {
   const Channels c;
-  const Shades s = MakeShades(Colour6(r6, g6, b6), c);
-  const u16 edge = inverted ? s.h : s.f;
-  const u16 inside = inverted ? s.f : s.h;
+  const PanelShades p(r6, g6, b6, inverted, c);
   DrawShape(
       x, y, w, h, dest, pitch,
       [&](i32 col, i32 row) {
@@ -137,7 +143,7 @@ void DrawPanelShadowed(i32 x, i32 y, i32 w, i32 h, u16* dest, i32 pitch, u32 r6,
       },
       [&](u16 d, Shade sh) {
         if (sh == kHalve) return static_cast<u16>((d >> 1) & c.halfMask);
-        return HalfMix(d, sh == kF ? edge : inside, c);
+        return HalfMix(d, sh == kF ? p.edge : p.inside, c);
       });
 }
 

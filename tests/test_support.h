@@ -1,0 +1,64 @@
+#pragma once
+// Shared by the tests: a scratch data directory that the resolver reads
+// while the object lives, removed afterwards with the previous data
+// directory put back.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data_path.h"
+#include "core/types.h"
+
+namespace velqara::testing {
+
+class ScratchDataDir {
+ public:
+  explicit ScratchDataDir(std::string_view tag) : previous_(datapath::DataDirectory()) {
+    static std::atomic<unsigned> counter{0};
+    root_ = std::filesystem::temp_directory_path() /
+            ("velqara-" + std::string(tag) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    datapath::SetDataDirectory(root_);
+    datapath::ForgetListings();
+  }
+  ~ScratchDataDir() {
+    datapath::SetDataDirectory(previous_);
+    datapath::ForgetListings();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  ScratchDataDir(const ScratchDataDir&) = delete;
+  ScratchDataDir& operator=(const ScratchDataDir&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Writes a file below the directory, making its folders.
+  void Write(const std::filesystem::path& relative, const std::vector<u8>& bytes) const {
+    const std::filesystem::path p = root_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    datapath::ForgetListings();
+  }
+  void WriteText(const std::filesystem::path& relative, std::string_view text) const {
+    Write(relative, std::vector<u8>(text.begin(), text.end()));
+  }
+  void Remove(const std::filesystem::path& relative) const {
+    std::error_code ec;
+    std::filesystem::remove(root_ / relative, ec);
+    datapath::ForgetListings();
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path root_;
+};
+
+}  // namespace velqara::testing
