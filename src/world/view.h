@@ -1,5 +1,11 @@
 #pragma once
-// The map view: the view cell drawn first and the fine scroll offsets.
+// The map view: the view cell drawn first and the fine scroll offsets, and
+// the drawing of the map into the virtual page.
+//
+// The map is drawn in page coordinates (pitch 1280): the tile of the view
+// cell is anchored at (704 + scrollX, 32 + scrollY), and a point with X in
+// 1280..1919 lands in column X - 1280 of row Y + 1, so the screen window
+// shows X 1280..1919 of rows Y 479..958.
 #include "core/types.h"
 
 namespace velqara {
@@ -10,5 +16,17 @@ extern i32 scrollX;  // kept in -63..0
 extern i32 scrollY;  // kept in -31..0
 extern u32 followLockX;
 extern u32 followLockY;
+
+// Draws the black bands, then tile layers 0..3 as staggered rows of 25
+// cells, the characters of each row after it in layer 2.
+void DrawWorld();
+// Moves the view cell when a fine offset leaves its range.
+void NormaliseScroll();
+// The map-name label and the map-exit tooltip, while showMapLabel is set.
+void DrawMapLabel();
+
+// How many rows of cells DrawWorld draws for the view cell and a map of
+// `cellsHeight` rows.
+u32 WorldRowCount(u16 cellsHeight, u16 viewCellX, u16 viewCellY);
 
 }  // namespace velqara
