@@ -14,5 +14,8 @@ bool CreateSoundDevice(platform::WindowHandle) {
 bool SoundDeviceExists() { return deviceOpen; }
 void ReleaseSoundBank() {}
 void ReleaseSoundDevice() { deviceOpen = false; }
+void PlaySoundEffect(u32) {}
+void StartMusic(u32) {}
+void RestartMusic() {}
 
 }  // namespace velqara

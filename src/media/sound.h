@@ -1,6 +1,7 @@
 #pragma once
 // The sound device and the sound bank. The device is created once the video
 // is up; a failure leaves the game silent.
+#include "core/types.h"
 #include "platform/display.h"
 
 namespace velqara {
@@ -10,5 +11,11 @@ bool SoundDeviceExists();
 // Frees every effect and music buffer of the sound bank.
 void ReleaseSoundBank();
 void ReleaseSoundDevice();
+// Plays effect n once (effect 1 is the map change, 8 the menu opening).
+void PlaySoundEffect(u32 n);
+// Loads music track n, sets the music volume and plays it looping in
+// buffer 18; RestartMusic restarts buffer 18.
+void StartMusic(u32 track);
+void RestartMusic();
 
 }  // namespace velqara

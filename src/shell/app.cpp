@@ -40,6 +40,7 @@ u32 framePasses = 0;
 bool startupFailed = false;
 bool failWorkBlock = false;
 std::vector<std::string>* shutdownTrace = nullptr;
+void (*firstMode)() = nullptr;
 
 void Step(const char* name, void (*run)()) {
   if (shutdownTrace) shutdownTrace->push_back(name);
@@ -131,7 +132,7 @@ int InitGame(u32 layoutFlag, u16* pixels, platform::DisplayDevice* ddraw, CDXSur
   InitInterface();
   static const bool named = (RegisterModeName(&TitleInit, "TitleInit"), true);
   (void)named;
-  frameCallback = &TitleInit;
+  frameCallback = firstMode ? firstMode : &TitleInit;
   return 1;
 }
 
@@ -223,6 +224,7 @@ int WinMain() {
 }
 
 void SetAfterFramePass(std::function<void(u32)> hook) { afterFramePass = std::move(hook); }
+void SetFirstMode(void (*mode)()) { firstMode = mode; }
 u32 FramePassesRun() { return framePasses; }
 void TraceShutdown(std::vector<std::string>* trace) { shutdownTrace = trace; }
 void FailWorkBlockAllocation(bool fail) { failWorkBlock = fail; }
@@ -243,6 +245,7 @@ void ResetShell() {
   startupFailed = false;
   failWorkBlock = false;
   shutdownTrace = nullptr;
+  firstMode = nullptr;
   FreeAllDrawPages();
 }
 

@@ -48,6 +48,8 @@ int RunMessageLoop();
 // Runs after every frame pass of the frame loop with the pass's number
 // (headless runs count passes, write screenshots and stop with it).
 void SetAfterFramePass(std::function<void(u32 pass)> hook);
+// The first mode InitGame installs (the title's set-up unless changed).
+void SetFirstMode(void (*mode)());
 u32 FramePassesRun();
 
 // Tests: the names of the shutdown steps in the order ShutdownGame ran them.

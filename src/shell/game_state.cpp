@@ -21,6 +21,8 @@ u32 drawWorld = 1;
 u32 showMapLabel = 1;
 u8 musicId = 0;
 u32 worldCursorOn = 0;
+std::string eventMessageText;
+u32 eventMessageTick = 0;
 
 void ResetGameState() {
   fadeLevel = 0;
@@ -42,6 +44,8 @@ void ResetGameState() {
   showMapLabel = 1;
   musicId = 0;
   worldCursorOn = 0;
+  eventMessageText.clear();
+  eventMessageTick = 0;
 }
 
 }  // namespace velqara

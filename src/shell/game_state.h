@@ -1,6 +1,7 @@
 #pragma once
 // The globals the game modes share (all zero at start unless noted).
 #include <array>
+#include <string>
 
 #include "core/types.h"
 
@@ -25,6 +26,9 @@ extern u32 drawWorld;           // start value 1
 extern u32 showMapLabel;        // start value 1
 extern u8 musicId;
 extern u32 worldCursorOn;
+// The message an event left for the dispatcher (Big5) and when it was set.
+extern std::string eventMessageText;
+extern u32 eventMessageTick;
 
 // Puts every one of them back to its start value (tests).
 void ResetGameState();

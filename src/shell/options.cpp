@@ -25,6 +25,7 @@ Headless runs and replays:
   --record FILE           record the input events of this run into FILE
   --shot FRAME:FILE.png   write the screen after frame pass FRAME (repeatable)
   --state-out FILE.json   write the game's state at exit
+  --start-map M --entry E start a game on map M at entry point E (default 0)
 
 Other:
   --verbose               debug output on stderr (also VELQARA_DEBUG=1)
@@ -98,10 +99,19 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--shot needs FRAME:FILE.png with FRAME 1 or more, not '" + v + "'");
       s.path = v.substr(colon + 1);
       o.shots.push_back(s);
+    } else if (a == "--start-map") {
+      u32 m = 0;
+      if (!value(v) || !ParseDecimal(v, 65535, m)) return fail("--start-map needs a map number (0..65535)");
+      o.startMap = m;
+    } else if (a == "--entry") {
+      u32 e = 0;
+      if (!value(v) || !ParseDecimal(v, 49, e)) return fail("--entry needs an entry point (0..49)");
+      o.startEntry = e;
     } else {
       return fail("unknown option '" + a + "'");
     }
   }
+  if (o.startEntry && !o.startMap) return fail("--entry needs --start-map");
   return out;
 }
 

@@ -24,6 +24,8 @@ struct GameOptions {
   std::optional<std::string> recordFile;
   std::vector<Screenshot> shots;
   std::optional<std::string> stateOut;
+  std::optional<u32> startMap;
+  std::optional<u32> startEntry;
   platform::DisplayOptions display;
   bool verbose = false;
   bool help = false;

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -11,8 +12,11 @@
 #include "core/png.h"
 #include "platform/memory_display.h"
 #include "shell/app.h"
+#include "shell/game_modes.h"
+#include "shell/game_state.h"
 #include "shell/modes.h"
 #include "shell/options.h"
+#include "world/map.h"
 
 namespace velqara {
 namespace {
@@ -30,10 +34,25 @@ bool WriteScreenshot(const std::string& path) {
   return WritePngRgba(path, front->Width(), front->Height(), rgba);
 }
 
-bool WriteState(const std::string& path) {
+// The game's state after the last frame pass (shutdown frees the world
+// before the state file is written).
+struct StateSnapshot {
+  std::string mode = "none";
+  std::optional<u16> map;
+};
+
+StateSnapshot TakeSnapshot() {
+  StateSnapshot s;
+  s.mode = ModeName(frameCallback);
+  if (currentMap) s.map = targetMap;
+  return s;
+}
+
+bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   nlohmann::json state;
-  state["mode"] = ModeName(frameCallback);
+  state["mode"] = snapshot.mode;
   state["framePasses"] = FramePassesRun();
+  if (snapshot.map) state["map"] = *snapshot.map;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);
@@ -113,7 +132,9 @@ int RunGame(const GameOptions& o) {
   }
 
   bool shotsFailed = false;
+  StateSnapshot snapshot;
   SetAfterFramePass([&](u32 pass) {
+    if (o.stateOut) snapshot = TakeSnapshot();
     for (const auto& shot : o.shots) {
       if (shot.frame != pass) continue;
       if (!WriteScreenshot(shot.path)) {
@@ -124,11 +145,16 @@ int RunGame(const GameOptions& o) {
     if (o.frames != 0 && pass == o.frames) platform::PostMessage(mainWindow, platform::kMsgClose, 0, 0);
   });
 
+  RegisterGameModeNames();
+  if (o.startMap) {
+    SetStartMap(static_cast<u16>(*o.startMap), static_cast<u8>(o.startEntry.value_or(0)));
+    SetFirstMode(&GameStart);
+  }
   CreateScreenObject();
   const int code = WinMain();
   const bool failed = StartupFailed();
   const u32 passes = FramePassesRun();
-  if (o.stateOut && !WriteState(*o.stateOut)) {
+  if (o.stateOut && !WriteState(*o.stateOut, snapshot)) {
     Complain("cannot write state file '" + *o.stateOut + "'");
     shotsFailed = true;
   }

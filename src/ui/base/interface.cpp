@@ -4,4 +4,5 @@ namespace velqara {
 void InitInterface() {}
 void ShutdownInterface() {}
 bool InterfaceFormOpen() { return false; }
+void InterfaceFrame() {}
 }  // namespace velqara

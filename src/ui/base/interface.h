@@ -6,4 +6,7 @@ void InitInterface();
 void ShutdownInterface();
 // True while an interface form is open (input then goes to the form).
 bool InterfaceFormOpen();
+// The interface's frame: the open form gets the frame's input, and the
+// forms and the interface cursor are drawn on top.
+void InterfaceFrame();
 }  // namespace velqara

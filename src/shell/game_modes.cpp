@@ -1,0 +1,305 @@
+#include "shell/game_modes.h"
+
+#include "battle/battle.h"
+#include "core/clock.h"
+#include "core/debug.h"
+#include "gfx/panels.h"
+#include "gfx/screen.h"
+#include "gfx/transitions.h"
+#include "media/sound.h"
+#include "shell/app.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "shell/modes.h"
+#include "shell/title.h"
+#include "shell/world_cursor.h"
+#include "story/script_state.h"
+#include "ui/base/interface.h"
+#include "world/map.h"
+#include "world/view.h"
+#include "world/world_seams.h"
+
+namespace velqara {
+namespace {
+
+constexpr i32 kBarX = 245;
+constexpr i32 kBarHeight = 20;
+constexpr u16 kArrivalMap = 3400;
+
+std::optional<std::pair<u16, u8>> startMap;
+void (*presentHook)() = nullptr;
+
+u16* ScreenWindow() { return pagePixels ? pagePixels + kScreenWindowOffset / 2 : nullptr; }
+
+void Present() {
+  if (presentHook) presentHook();
+  else if (CDXScreen* s = Screen()) s->PresentFrame();
+}
+
+void ClearInputFlags() {
+  ClearKeys();
+  ResetMouse();
+}
+
+// The map's music becomes the current track when it differs.
+void ChangeMusicForMap() {
+  if (!currentMap) return;
+  if (currentMap->musicNumber != musicId) {
+    musicId = currentMap->musicNumber;
+    StartMusic(musicId);
+  }
+}
+
+}  // namespace
+
+void SetStartMap(u16 map, u8 entry) { startMap = std::make_pair(map, entry); }
+void SetPresentHook(void (*present)()) { presentHook = present; }
+
+void ResetGameModes() {
+  startMap.reset();
+  presentHook = nullptr;
+}
+
+void LoadingBarTo(u32 enabled, i32 x, i32 y, i32 target, i32 height) {
+  if (!enabled) return;
+  while (true) {
+    loadProgress += 2;
+    if (loadProgress >= target) break;
+    if (u16* window = ScreenWindow()) {
+      // "載入資料中...." is printed above the bar once the text printers exist.
+      DrawBevelBar(x, y, loadProgress, height, window, kPageWidth, 32, 30, 60);
+    }
+    Present();
+  }
+  loadProgress = target;
+}
+
+void GameStart() {
+  const i32 firstY = 245, y = 100;
+  LoadingBarTo(1, kBarX, firstY, 10, kBarHeight);                 // 1
+  if (gameInitialised == 0 && newGameFlag == 1) {                 // 2
+    if (startMap) {
+      targetMap = startMap->first;
+      targetEntry = startMap->second;
+    } else {
+      targetMap = 110;
+      targetEntry = 10;
+    }
+    SetPartyWalkMode();
+    gameInitialised = 0;
+    ClearStoryFlags();
+    ClearCompanion();
+    if (!startMap) {
+      scriptNumber = 1;
+      StartStoryScript(1);
+    }
+  }
+  mapChangePending = 0;                                           // 3
+  ResetFloatingTexts();
+  ResetTalk();                                                    // 4
+  LoadTalkFile(targetMap);
+  LoadingBarTo(1, kBarX, y, 30, kBarHeight);
+  LoadMap(targetMap);                                             // 5
+  LoadingBarTo(1, kBarX, y, 74, kBarHeight);
+  SetUpCharactersForMap();                                        // 6
+  LoadingBarTo(1, kBarX, y, 98, kBarHeight);
+  LoadMapEvents(targetMap);                                       // 7
+  if (gameInitialised == 0) {                                     // 8
+    CreateShop();
+    gameInitialised = 1;
+    inBattle = 0;
+    hoverNpc = lastHoverNpc = -1;
+  }
+  LoadingBarTo(1, kBarX, y, 130, kBarHeight);                     // 9
+  ClearInputFlags();
+  if (newGameFlag == 0) LoadSaveSlot(loadSlot);                   // 10
+  else if (!startMap) TakePartyOffMap();
+  RecomputePartyPixels();                                         // 11
+  LoadingBarTo(1, kBarX, y, 138, kBarHeight);
+  if (CompanionSet()) PlaceCompanion();                           // 12
+  RequestAutoEvents();                                            // 13
+  RunAutoEvents();
+  SetStepTiming();                                                // 14
+  ResetDialogueForMap();                                          // 15
+  worldCursorOn = 1;
+  LoadingBarTo(1, kBarX, y, 150, kBarHeight);
+  loadProgress = 6;                                               // 16
+  RunGameStartFadeIn(pagePixels, [] { if (drawWorld) DrawWorld(); }, Present);  // 17
+  BuildHostileList();                                             // 18
+  PlaySoundEffect(1);
+  if (currentMap && currentMap->musicNumber != musicId) {         // 19
+    musicId = currentMap->musicNumber;
+    StartMusic(musicId);
+  }
+  RestartMusic();
+  frameCallback = &WorldFrame;                                    // 20
+}
+
+void WorldFrame() {
+  ScriptStep();                                   // 1
+  StepEvents();                                   // 2
+  if (scriptRunning) ScriptedWorldUpdate();       // 3
+  else if (!InterfaceFormOpen()) FreeWorldUpdate();
+  RunAutoEvents();                                // 4
+  AdvanceTileAnims();                             // 5
+  DialogueStep();                                 // 6
+  ShopStep();                                     // 7
+  UpdateWorldCursor();                            // 8
+  WorldCommands();                                // 9
+  DeveloperKeys();                                // 10
+  if (drawWorld) DrawWorld();                     // 11
+  DrawDialogue();                                 // 12
+  DrawShop();                                     // 13
+  DrawMapLabel();                                 // 14
+  DrawFloatingTexts();                            // 15
+  if (!InterfaceFormOpen()) DrawWorldCursor(ScreenWindow());  // 16
+  ScriptContinue();                               // 17
+  DispatchEventMessage();                         // 18
+  InterfaceFrame();                               // 19
+}
+
+std::optional<EventMessage> EventMessageFor(u8 type, const std::string& stored) {
+  // Big5 texts: 得到物品: / 使用物品: / 加入隊伍 / 脫離隊伍 / 學會招式:
+  static const std::string kReceived = "\xB1\x6F\xA8\xEC\xAA\xAB\xAB\x7E:";
+  static const std::string kUsed = "\xA8\xCF\xA5\xCE\xAA\xAB\xAB\x7E:";
+  static const std::string kJoins = "\xA5\x5B\xA4\x4A\xB6\xA4\xA5\xEE";
+  static const std::string kLeaves = "\xB2\xE6\xC2\xF7\xB6\xA4\xA5\xEE";
+  static const std::string kLearned = "\xBE\xC7\xB7\x7C\xA9\xDB\xA6\xA1:";
+  switch (type) {
+    case 5: return EventMessage{kReceived + stored, 4000};
+    case 6: return EventMessage{kUsed + stored, 1000};
+    case 11: return EventMessage{stored + kJoins, 4000};
+    case 12: return EventMessage{stored + kLeaves, 4000};
+    case 14: return EventMessage{kLearned + stored, 4000};
+    default: return std::nullopt;
+  }
+}
+
+void DispatchEventMessage() {
+  if (!eventMessagePending) return;
+  if (currentEventType == 0) {
+    MapChangeStart();
+    return;
+  }
+  const auto message = EventMessageFor(currentEventType, eventMessageText);
+  if (!message) return;  // no entry: the flag stays set
+  // The text is printed at (240, 200) once the text printers exist.
+  const u32 now = ClockReading(eventMessageTick, TimeGetTime());
+  if (now - eventMessageTick >= message->durationMs) {
+    eventMessagePending = 0;
+    ClearEventBusy();
+  }
+}
+
+void MapChangeStart() {
+  if (targetMap == kArrivalMap && targetEntry != 0) {
+    PlaceLeaderAtPixel(9088, 13056);
+    DrawArrival();
+    if (AdvanceArrival()) {
+      frameCallback = &MapChangeStart;
+      return;
+    }
+  }
+  frameCallback = &MapChangeFade;
+  eventMessagePending = 0;
+  ClearEventBusy();
+  DebugPrint("map = %d\n", targetMap);
+  DebugPrint("Port = %d\n", targetEntry);
+  DebugPrint("CEventType = %d\n", currentEventType);
+}
+
+void MapChangeFade() {
+  KeepLeaderAtSavedPixel();
+  if (StepMapChangeFade(pagePixels, fadeLevel)) return;
+  eventMessagePending = 0;
+  ClearEventBusy();
+  currentEventType = 239;
+  fadeLevel = 0;
+  ClearScreenWindow(pagePixels);
+  ResetFloatingTexts();
+  LoadingBarTo(1, kBarX, 100, 20, kBarHeight);
+  ResetTalk();
+  LoadTalkFile(targetMap);
+  LoadingBarTo(1, kBarX, 100, 60, kBarHeight);
+  LoadMap(targetMap);
+  LoadingBarTo(1, kBarX, 100, 100, kBarHeight);
+  SetUpCharactersForMap();
+  LoadingBarTo(1, kBarX, 100, 140, kBarHeight);
+  LoadMapEvents(targetMap);
+  RequestAutoEvents();
+  RunAutoEvents();
+  BuildHostileList();
+  ClearInputFlags();
+  if (CompanionSet()) PlaceCompanion();
+  LoadingBarTo(1, kBarX, 100, 150, kBarHeight);
+  PlaySoundEffect(1);
+  scrollX = scrollY = 0;
+  RecomputeCompanionCell();
+  ChangeMusicForMap();
+  frameCallback = &WorldFrame;
+}
+
+void BattleEnter() {
+  if (StepBattleFade(pagePixels, fadeLevel)) return;
+  SetUpBattle(battleArgs, battleExtra, battleFlag);
+  fadeLevel = 0;
+  frameCallback = &BattleFrame;
+  DebugPrint("enter fight idle\n");
+}
+
+void BattleFrame() {
+  // A battle whose set-up failed has already ended (inBattle is clear): no
+  // battle frame runs, and the world comes back as at a battle's end.
+  if (inBattle) RunBattleFrame();
+  if (gameOver) {
+    ReturnToTitle();
+    inBattle = 1;
+    StopScript();
+    drawWorld = 1;
+    showMapLabel = 1;
+    gameOver = 0;
+    SetCursorShape(0);
+  }
+  if (inBattle) return;
+  SetDefeatFlagIfGone();
+  EndDialogueIfActive();
+  ResetPartyPathsAndHomes();
+  if (scriptRunning) AdvanceScriptPastBattle();
+  frameCallback = &WorldFrame;
+  keyDown[1] = 0;
+  battleFlag = 0;
+  StartMusic(musicId);
+  DebugPrint("exit fight idle\n");
+}
+
+void EndingMovieWait() { frameCallback = &EndingCredits; }
+
+void EndingCredits() { ReturnToTitle(); }
+
+void ReturnToTitle() {
+  // The title menu arrives with the title; until then the first mode stands in.
+  frameCallback = &TitleInit;
+  gameInitialised = 0;
+  musicId = 1;
+  StartMusic(1);
+  ClearKeys();
+  ResetMouse();
+}
+
+void StartEnding() {
+  StopScript();
+  frameCallback = &EndingCredits;
+}
+
+void RegisterGameModeNames() {
+  RegisterModeName(&GameStart, "GameStart");
+  RegisterModeName(&WorldFrame, "WorldFrame");
+  RegisterModeName(&MapChangeStart, "MapChangeStart");
+  RegisterModeName(&MapChangeFade, "MapChangeFade");
+  RegisterModeName(&BattleEnter, "BattleEnter");
+  RegisterModeName(&BattleFrame, "BattleFrame");
+  RegisterModeName(&EndingMovieWait, "EndingMovieWait");
+  RegisterModeName(&EndingCredits, "EndingCredits");
+}
+
+}  // namespace velqara
