@@ -1,0 +1,84 @@
+// Drawing the world: a view whose four layers are all full.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "gfx/blend_tables.h"
+#include "gfx/image_formats.h"
+#include "gfx/sprite.h"
+#include "shell/app.h"
+#include "world/map.h"
+#include "world/view.h"
+
+namespace {
+
+using namespace velqara;
+
+// A 64 x 32 diamond palette sprite anchored at its top-left corner, in runs.
+std::vector<u8> Diamond(u8 index) {
+  std::vector<u8> s(521, 0);
+  for (int i = 1; i < 256; ++i) {
+    s[2 * i] = static_cast<u8>(i * 3);
+    s[2 * i + 1] = static_cast<u8>(i);
+  }
+  s[512] = 0x88;
+  s[513] = 0x13;  // x offset 5000
+  s[514] = 0x88;
+  s[515] = 0x13;  // y offset 5000
+  s[516] = 0xFF;  // marker
+  s[517] = 64;
+  s[519] = 32;
+  for (int row = 0; row < 32; ++row) {
+    const int half = row < 16 ? row : 31 - row;
+    const int solid = 4 + half * 4;
+    const int gap = (64 - solid) / 2;
+    for (int part : {gap, solid, 64 - gap - solid}) {
+      if (part == 0) continue;
+      s.push_back(0xFF);
+      s.push_back(static_cast<u8>(part));
+      s.push_back(part == solid ? index : 0);
+    }
+  }
+  return s;
+}
+
+void BM_DrawWorldFullLayers(benchmark::State& state) {
+  std::vector<u16> page(1280 * 960, 0);
+  std::vector<u8> tables(kBlendBlockSize);
+  SetSpriteLayout(2);
+  BuildBlendTables(tables.data(), tables.data() + kScaleTableSize);
+  SetShadowCount(4);
+  u8* p = reinterpret_cast<u8*>(page.data());
+  SetSpriteBounds(p, p + 2456000);
+  SetSpriteBlock(p, p + page.size() * 2);
+  pagePixels = page.data();
+
+  currentMap = std::make_unique<MapRecord>();
+  MapRecord& m = *currentMap;
+  m.cells.assign(kCellDataBytes, 0);
+  m.cellsHeight = 511;
+  std::vector<u8> table, data;
+  for (u8 i = 1; i <= 4; ++i) {
+    const u32 at = static_cast<u32>(data.size());
+    for (int b = 0; b < 4; ++b) table.push_back(static_cast<u8>(at >> (8 * b)));
+    const auto d = Diamond(i * 40);
+    data.insert(data.end(), d.begin(), d.end());
+  }
+  AdoptImageSet(m.tiles, table, data, 2, 0);
+  for (u32 layer = 0; layer < 4; ++layer)
+    for (u32 y = 0; y < 511; ++y)
+      for (u32 x = 0; x < 512; ++x)
+        StoreU16(&m.cells[4 + layer * kLayerBytes + (y * 512 + x) * 2],
+                 static_cast<u16>((layer + 1) | (layer == 3 ? 0x4000 : 0)));
+  viewX = viewY = 200;
+  for (auto _ : state) {
+    DrawWorld();
+    benchmark::ClobberMemory();
+  }
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  ResetMapState();
+  pagePixels = nullptr;
+}
+BENCHMARK(BM_DrawWorldFullLayers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
