@@ -1,0 +1,23 @@
+#include "content/files.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace velqara::content {
+
+void WriteFileBytes(const std::filesystem::path& path, std::span<const u8> bytes) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) throw std::runtime_error("cannot make the folder " + path.parent_path().string() + ": " + ec.message());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteFileText(const std::filesystem::path& path, std::string_view text) {
+  WriteFileBytes(path, std::span(reinterpret_cast<const u8*>(text.data()), text.size()));
+}
+
+}  // namespace velqara::content

@@ -1,0 +1,163 @@
+// velqara-tool: the content toolkit's command line.
+//
+//   velqara-tool COMMAND [ARGS...]
+//
+// Each command takes its own arguments and --help. Exit status: 0 done,
+// 1 failed while working (a file that cannot be written), 2 bad arguments
+// or input files that cannot be read.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "demo/demo.h"
+#include "velqara-tool/dump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+
+const char* const kUsage =
+    "velqara-tool: the Velqara content toolkit\n"
+    "\n"
+    "Usage: velqara-tool COMMAND [ARGS...]\n"
+    "\n"
+    "Commands:\n"
+    "  make-demo OUT               write the demo game's data directory into OUT\n"
+    "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map;\n"
+    "                              by default the file's extension)\n"
+    "\n"
+    "  velqara-tool COMMAND --help  describes one command\n"
+    "  velqara-tool --version       prints the version\n"
+    "\n"
+    "Exit status: 0 done, 1 failed while working, 2 bad arguments or unreadable files.\n";
+
+const char* const kMakeDemoUsage =
+    "Usage: velqara-tool make-demo OUT\n"
+    "\n"
+    "Writes the demo game's data directory into OUT (made when missing), in the\n"
+    "game's folder layout (map, puzzle, ...). Existing files of the same names are\n"
+    "replaced; nothing else in OUT is touched.\n";
+
+const char* const kDumpUsage =
+    "Usage: velqara-tool dump [--as KIND] FILE...\n"
+    "\n"
+    "Prints each FILE as JSON with the engine's field names: one object for one\n"
+    "file, an array of objects (in argument order) for several. Every object has\n"
+    "\"file\" and \"kind\" first.\n"
+    "\n"
+    "Kinds:\n"
+    "  mi   map header: tileSet, musicNumber, name (as UTF-8), nameLength, entries,\n"
+    "       scrollMinX, scrollMinY, scrollMaxX, scrollMaxY, ...\n"
+    "  ani  tile animations: animCount, anims (firstTile, lastTile, frameMs, frame,\n"
+    "       frameCount, ...)\n"
+    "  map  cell layers: escape, length, cellsWidth, cellsHeight, decodedBytes\n"
+    "\n"
+    "--as KIND reads every FILE as that kind, whatever its extension.\n";
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
+  if (status == kBadArguments) std::fputs("(velqara-tool --help lists the commands)\n", stderr);
+  return status;
+}
+
+bool WantsHelp(const Args& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+int MakeDemo(const Args& args) {
+  if (WantsHelp(args)) {
+    std::fputs(kMakeDemoUsage, stdout);
+    return kOk;
+  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    return Fail(kBadArguments, "make-demo takes one argument: the directory to write");
+  const fs::path out = args[0];
+  std::error_code ec;
+  if (fs::exists(out, ec) && !fs::is_directory(out, ec))
+    return Fail(kBadArguments, "make-demo: " + out.string() + " exists and is not a directory");
+  try {
+    velqara::demo::MakeDemo(out);
+  } catch (const std::exception& e) {
+    return Fail(kFailed, std::string("make-demo: ") + e.what());
+  }
+  return kOk;
+}
+
+int Dump(const Args& args) {
+  if (WantsHelp(args)) {
+    std::fputs(kDumpUsage, stdout);
+    return kOk;
+  }
+  std::optional<velqara::tool::DumpKind> forced;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--as") {
+      if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --as needs a kind (mi, ani or map)");
+      forced = velqara::tool::DumpKindByName(args[++i]);
+      if (!forced) return Fail(kBadArguments, "dump: unknown kind '" + args[i] + "' (mi, ani or map)");
+    } else if (args[i] == "--") {
+      files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      return Fail(kBadArguments, "dump: unknown option " + args[i]);
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.empty()) return Fail(kBadArguments, "dump: no files given");
+
+  // Every file is read and understood before anything is printed.
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
+  for (const std::string& file : files) {
+    const auto kind = forced ? forced : velqara::tool::DumpKindOfFile(file);
+    if (!kind) return Fail(kBadArguments, "dump: cannot tell what " + file + " is; name its kind with --as mi|ani|map");
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return Fail(kBadArguments, "dump: " + file + " is a directory");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Fail(kBadArguments, "dump: cannot read " + file);
+    std::vector<velqara::u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return Fail(kBadArguments, "dump: cannot read " + file);
+    std::string error;
+    nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error);
+    if (!error.empty()) return Fail(kBadArguments, "dump: " + file + ": " + error);
+    nlohmann::ordered_json j;
+    j["file"] = file;
+    j["kind"] = *kind == velqara::tool::DumpKind::MapHeader ? "mi" : *kind == velqara::tool::DumpKind::TileAnims ? "ani" : "map";
+    j.update(fields);
+    all.push_back(std::move(j));
+  }
+  const std::string text = (all.size() == 1 ? all[0] : all).dump(2);
+  std::printf("%s\n", text.c_str());
+  return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Args args(argv + 1, argv + argc);
+  if (args.empty()) return Fail(kBadArguments, "no command given");
+  const std::string& command = args[0];
+  const Args rest(args.begin() + 1, args.end());
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return kOk;
+  }
+  if (command == "--version") {
+    std::printf("velqara-tool %s\n", VELQARA_VERSION);
+    return kOk;
+  }
+  if (command == "make-demo") return MakeDemo(rest);
+  if (command == "dump") return Dump(rest);
+  return Fail(kBadArguments, "unknown command '" + command + "'");
+}
