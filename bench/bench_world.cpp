@@ -1,12 +1,15 @@
 // Drawing the world: a view whose four layers are all full.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
+#include "core/data_path.h"
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
 #include "gfx/sprite.h"
 #include "shell/app.h"
+#include "shell/game_state.h"
 #include "world/map.h"
 #include "world/view.h"
 
@@ -80,5 +83,29 @@ void BM_DrawWorldFullLayers(benchmark::State& state) {
   pagePixels = nullptr;
 }
 BENCHMARK(BM_DrawWorldFullLayers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Loading the demo's village: header, animations, the cells' run-length
+// stream, the tile set and the path costs. Needs the demo's data directory
+// in VELQARA_DEMO_DIR (velqara-tool make-demo DIR); skipped without it.
+void BM_LoadDemoMap(benchmark::State& state) {
+  const char* dir = std::getenv("VELQARA_DEMO_DIR");
+  if (dir == nullptr) {
+    state.SkipWithError("set VELQARA_DEMO_DIR to a directory made by velqara-tool make-demo");
+    return;
+  }
+  velqara::datapath::SetDataDirectory(dir);
+  velqara::newGameFlag = 1;
+  velqara::targetEntry = 10;
+  for (auto _ : state) {
+    velqara::LoadMap(110);
+    benchmark::ClobberMemory();
+  }
+  velqara::ResetMapState();
+}
+BENCHMARK(BM_LoadDemoMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
