@@ -31,6 +31,27 @@ class ByteWriter {
     StoreU32(bytes_.data() + at, v);
   }
 
+  // Run coding shared by the sprite index streams and the .map stream: a
+  // run of `shortestRun` or more equal bytes, and every byte equal to the
+  // escape, becomes (escape, count, value); other bytes stand as they are.
+  void runCoded(std::span<const u8> data, u8 escape, std::size_t shortestRun) {
+    std::size_t i = 0;
+    while (i < data.size()) {
+      const u8 v = data[i];
+      std::size_t n = 1;
+      while (i + n < data.size() && data[i + n] == v && n < 255) ++n;
+      if (v == escape || n >= shortestRun) {
+        u8v(escape);
+        u8v(static_cast<u8>(n));
+        u8v(v);
+        i += n;
+      } else {
+        u8v(v);
+        ++i;
+      }
+    }
+  }
+
   std::size_t size() const { return bytes_.size(); }
   Bytes take() { return std::move(bytes_); }
 

@@ -9,7 +9,6 @@
 namespace velqara::content {
 namespace {
 
-constexpr u32 kMaxRun = 255;
 constexpr u32 kShortestRun = 3;  // a run costs 3 bytes: from 3 equal pixels on it is no longer
 
 void CheckSize(u32 width, u32 height, std::size_t pixels, const char* what) {
@@ -57,21 +56,7 @@ u8 ChooseRunMarker(std::span<const u8> indices) {
 
 Bytes EncodeIndexStream(std::span<const u8> indices, u8 marker) {
   ByteWriter out;
-  std::size_t i = 0;
-  while (i < indices.size()) {
-    const u8 v = indices[i];
-    std::size_t n = 1;
-    while (i + n < indices.size() && indices[i + n] == v && n < kMaxRun) ++n;
-    if (v == marker || n >= kShortestRun) {
-      out.u8v(marker);
-      out.u8v(static_cast<u8>(n));
-      out.u8v(v);
-      i += n;
-    } else {
-      out.u8v(v);
-      ++i;
-    }
-  }
+  out.runCoded(indices, marker, kShortestRun);
   return out.take();
 }
 

@@ -98,27 +98,12 @@ u8 ChooseMapEscape(std::span<const u8> data) {
 }
 
 Bytes EncodeMapStream(std::span<const u8> data, std::optional<u8> escape) {
-  constexpr std::size_t kMaxRun = 255;
   constexpr std::size_t kShortestRun = 4;  // (escape, count, value) is 3 bytes
   const u8 e = escape.value_or(ChooseMapEscape(data));
   ByteWriter out;
   out.u8v(e);
   out.u32v(0);  // the total length, once known
-  std::size_t i = 0;
-  while (i < data.size()) {
-    const u8 v = data[i];
-    std::size_t n = 1;
-    while (i + n < data.size() && data[i + n] == v && n < kMaxRun) ++n;
-    if (v == e || n >= kShortestRun) {
-      out.u8v(e);
-      out.u8v(static_cast<u8>(n));
-      out.u8v(v);
-      i += n;
-    } else {
-      out.u8v(v);
-      ++i;
-    }
-  }
+  out.runCoded(data, e, kShortestRun);
   if (out.size() > 0xFFFFFFFFu) throw std::invalid_argument(".map stream longer than 4 GiB");
   out.patchU32(1, static_cast<u32>(out.size()));
   return out.take();
