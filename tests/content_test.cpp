@@ -34,6 +34,8 @@
 #include "gfx/sprite.h"
 #include "shell/app.h"
 #include "shell/game_state.h"
+#include "shell/input.h"
+#include "shell/world_cursor.h"
 #include "test_support.h"
 #include "world/map.h"
 #include "world/view.h"
@@ -672,6 +674,59 @@ TEST_F(ContentDemo, EveryViewTheScrollBoundsAllowIsCoveredWithTiles) {
   }
 }
 
+
+TEST_F(ContentDemo, TheWorldCursorLoadsWithEveryShapeDrawnFromTheMouse) {
+  ASSERT_EQ(LoadWorldCursor(), 1);
+  const WorldCursor& c = worldCursor;
+  const std::array<u8, 9> frames = {2, 3, 3, 4, 2, 3, 2, 2, 2};
+  EXPECT_EQ(c.shapeFrames, frames);
+  EXPECT_EQ(c.images.Count(), std::accumulate(frames.begin(), frames.end(), 0u));
+  const u8 savedShape = cursorShape;
+  std::vector<u16> page(64 * 64);
+  u8* p = reinterpret_cast<u8*>(page.data());
+  SetSpriteBounds(p, p + page.size() * 2);
+  SetSpriteBlock(page.data(), page.data() + page.size());
+  constexpr u16 kEmpty = 0xFFFF;  // bit 15: no stored colour can match
+  for (u8 shape = 0; shape < 9; ++shape) {
+    SetCursorShape(shape);
+    for (u16 f = 0; f < frames[shape]; ++f) {
+      worldCursor.frame = f;
+      const std::string label = "shape " + std::to_string(shape) + " frame " + std::to_string(f);
+      const ByteSpan picture = c.images.Picture(WorldCursorPicture());
+      ASSERT_FALSE(picture.empty()) << label;
+      // The top palette entries are empty: no pixel of any colour uses them.
+      for (u32 i = 252; i < 256; ++i) EXPECT_EQ(LoadU16(&picture[2 * i]), 0) << label << " entry " << i;
+      std::fill(page.begin(), page.end(), kEmpty);
+      DrawPaletteSprite(16, 16, picture, page.data(), 64);
+      // The picture hangs right of and below the mouse, about 32 x 32, its
+      // top-left pixel (the pointer's tip, outlined) under the mouse.
+      u32 drawn = 0;
+      for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 64; ++x) {
+          const u16 px = page[y * 64 + x];
+          if (px == kEmpty) continue;
+          ++drawn;
+          EXPECT_TRUE(x >= 16 && y >= 16 && x < 48 && y < 48) << label << " at " << x << "," << y;
+          EXPECT_NE(px, 0) << label << ": a pixel without a colour at " << x << "," << y;
+        }
+      EXPECT_GT(drawn, 120u) << label;
+      const u16 tip = page[16 * 64 + 16];
+      ASSERT_NE(tip, kEmpty) << label;
+      EXPECT_TRUE((tip >> 11) < 4 && (tip >> 5 & 63) < 8 && (tip & 31) < 4) << label << ": the tip is not dark (565)";
+    }
+  }
+  // The spares are the pointer again, byte for byte.
+  const auto bytesOf = [&](u32 k) {
+    const u32 at = *c.images.Entry(k);
+    const u32 end = k + 1 < c.images.Count() ? *c.images.Entry(k + 1) : static_cast<u32>(c.images.data.size());
+    return std::vector<u8>(c.images.data.begin() + at, c.images.data.begin() + end);
+  };
+  const u32 spare = c.images.Count() - 4;
+  for (u32 k = 0; k < 4; ++k) EXPECT_EQ(bytesOf(spare + k), bytesOf(k % 2)) << "spare picture " << k;
+  SetCursorShape(savedShape);
+  ResetWorldCursor();
+}
+
 #ifdef VELQARA_TOOL
 struct ToolRun {
   int status = -1;
@@ -731,6 +786,8 @@ TEST(ContentTool, BadArgumentsAndUnreadableFilesExitWithTwo) {
   dir.Write("short.mi", Bytes(100, 0));
   dir.Write("tiny.map", Bytes(3, 0));
   dir.Write("data.xyz", Bytes(500, 0));
+  dir.Write("one.bin", Bytes(1, 0));
+  dir.Write("ten.set", Bytes{10, 0, 0, 0});  // a count of 10 and no table
   const std::string root = dir.root().string();
   struct Case {
     std::string args;
@@ -750,6 +807,15 @@ TEST(ContentTool, BadArgumentsAndUnreadableFilesExitWithTwo) {
       {"dump --as mi " + root, "is a directory"},
       {"dump " + root + "/short.mi", "448 bytes"},
       {"dump " + root + "/tiny.map", "5-byte header"},
+      {"dump --table " + root + "/short.mi " + root + "/short.mi", "goes with --as imageset"},
+      {"dump --as imageset --table " + root + "/missing " + root + "/short.mi", "cannot read"},
+      {"dump --as imageset --table " + root + "/tiny.map " + root + "/short.mi", "4-byte entries"},
+      {"dump --as imageset --table " + root + "/short.mi " + root + "/short.mi " + root + "/short.mi", "one FILE"},
+      {"dump --as imageset " + root + "/one.bin", "2-byte count"},
+      {"dump --as imageset " + root + "/ten.set", "needs 42 bytes"},
+      {"dump --lines 4 " + root + "/short.mi", "goes with --as ani-list"},
+      {"dump --as ani-list --lines x " + root + "/short.mi", "takes a number"},
+      {"dump --as ani-list --lines", "needs a number"},
   };
   for (const Case& c : cases) {
     const ToolRun r = RunTool(c.args);
@@ -762,6 +828,112 @@ TEST(ContentTool, BadArgumentsAndUnreadableFilesExitWithTwo) {
     EXPECT_EQ(r.status, 0) << help;
     EXPECT_NE(r.out.find("Usage"), std::string::npos) << help;
   }
+}
+TEST(ContentTool, DumpsImageSetsInBothPackagings) {
+  testing::ScratchDataDir dir("content-tool-sets");
+  const IndexedImage a = Image(6, 4, [](u32 x, u32 y) -> u8 { return static_cast<u8>(1 + x + y); });
+  const IndexedImage b = Image(9, 3, [](u32 x, u32) -> u8 { return static_cast<u8>(x < 3 ? 0 : 7); });
+  Bytes record = {'N', '@'};
+  record.resize(kPaletteRecordBytes, 0x40);
+  const std::vector<content::SetPicture> pictures = {
+      {content::EncodePaletteSprite(a, DistinctPalette(), 2, -3), false},
+      {content::EncodePlainPicture(3, 2, std::vector<u16>(6, 0x1234)), true},
+      {record, false},
+      {content::EncodePaletteSprite(b, DistinctPalette(), 0, 0, u8{200}), false},
+  };
+  const content::ImageSetFiles pair = content::BuildImageSetPair(pictures);
+  dir.Write("Ztab", pair.table);
+  dir.Write("Zdat", pair.data);
+  dir.Write("Curd", content::BuildImageSetSingle(pictures));
+  const std::string root = dir.root().string();
+  struct Case {
+    std::string args, packaging;
+    u32 firstOffset;  // where the first picture lies: the single file's start its count and table
+  } cases[] = {
+      {"--as imageset --table " + root + "/Ztab " + root + "/Zdat", "pair", 0},
+      {"--as IMAGESET " + root + "/Curd", "single", 2 + 4 * 4},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = RunTool("dump " + c.args);
+    ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["kind"], "imageset") << c.args;
+    EXPECT_EQ(j["packaging"], c.packaging) << c.args;
+    ASSERT_EQ(j["count"], 4) << c.args;
+    const auto& e = j["entries"];
+    ASSERT_EQ(e.size(), 4u) << c.args;
+    u32 at = c.firstOffset;
+    for (u32 k = 0; k < 4; ++k) {
+      EXPECT_EQ(e[k]["index"], k) << c.args;
+      EXPECT_EQ(e[k]["offset"], at) << c.args << " entry " << k;
+      at += static_cast<u32>(pictures[k].bytes.size());
+    }
+    EXPECT_EQ(e[0], nlohmann::json::parse(R"({"index":0,"type":"sprite","offset":)" + std::to_string(c.firstOffset) +
+                                          R"(,"width":6,"height":4,"xOffset":2,"yOffset":5003,"marker":255})"))
+        << c.args;
+    EXPECT_EQ(e[1]["type"], "plain") << c.args;
+    EXPECT_EQ(e[1]["width"], 3) << c.args;
+    EXPECT_EQ(e[1]["height"], 2) << c.args;
+    EXPECT_EQ(e[2]["type"], "record") << c.args;
+    EXPECT_FALSE(e[2].contains("width")) << c.args;
+    EXPECT_EQ(e[3]["marker"], 200) << c.args;
+    EXPECT_EQ(e[3]["width"], 9) << c.args;
+  }
+  // A table entry past the data: listed, marked truncated.
+  Bytes table = pair.table;
+  table.insert(table.end(), {0xFF, 0xFF, 0x00, 0x00});
+  dir.Write("Ztab2", table);
+  const ToolRun r = RunTool("dump --as imageset --table " + root + "/Ztab2 " + root + "/Zdat");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["count"], 5);
+  EXPECT_EQ(j["entries"][4]["offset"], 0xFFFF);
+  EXPECT_EQ(j["entries"][4]["truncated"], true);
+}
+
+TEST(ContentTool, DumpsAnimationListsLineByLine) {
+  testing::ScratchDataDir dir("content-tool-ani");
+  const std::string text = "; comment\n3\n  12 frames\n;\n255\n7";
+  dir.Write("CAni", Bytes(text.begin(), text.end()));
+  const std::string file = (dir.root() / "CAni").string();
+  struct Case {
+    std::string options;
+    u32 lines;
+    std::vector<int> values;  // comment lines give none, lines past the end 0
+  } cases[] = {
+      {"", 18, {3, 12, 255, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"--lines 3 ", 3, {3, 12}},
+      {"--lines 0 ", 0, {}},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = RunTool("dump --as ani-list " + c.options + file);
+    ASSERT_EQ(r.status, 0) << c.options << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["kind"], "ani-list") << c.options;
+    EXPECT_EQ(j["lines"], c.lines) << c.options;
+    EXPECT_EQ(j["values"], nlohmann::json(c.values)) << c.options;
+  }
+}
+
+TEST_F(ContentDemo, ToolDumpsTheWorldCursorFiles) {
+  const ToolRun r = RunTool("dump --as imageset " + (dir_->root() / demo::kCursorImagesPath).string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["count"], 23);
+  for (const auto& e : j["entries"]) {
+    EXPECT_EQ(e["type"], "sprite");
+    EXPECT_EQ(e["width"], 32);
+    EXPECT_EQ(e["height"], 32);
+    EXPECT_EQ(e["xOffset"], 0);
+    EXPECT_EQ(e["yOffset"], 0);
+  }
+  const ToolRun ani = RunTool("dump --as ani-list " + (dir_->root() / demo::kCursorAnimationsPath).string());
+  ASSERT_EQ(ani.status, 0) << ani.err;
+  const auto values = nlohmann::json::parse(ani.out)["values"];
+  ASSERT_EQ(values.size(), 16u);  // 18 lines, 2 of them comments
+  EXPECT_EQ(values[0], 2);
+  EXPECT_EQ(values[3], 4);
+  EXPECT_EQ(values[9], 0);
 }
 #endif
 

@@ -16,6 +16,7 @@
 #include "shell/game_state.h"
 #include "shell/modes.h"
 #include "shell/options.h"
+#include "shell/title.h"
 #include "world/map.h"
 
 namespace velqara {
@@ -148,7 +149,7 @@ int RunGame(const GameOptions& o) {
   RegisterGameModeNames();
   if (o.startMap) {
     SetStartMap(static_cast<u16>(*o.startMap), static_cast<u8>(o.startEntry.value_or(0)));
-    SetFirstMode(&GameStart);
+    SetFirstMode(&StartOnMap);
   }
   CreateScreenObject();
   const int code = WinMain();

@@ -7,7 +7,10 @@
 #include "gfx/text.h"
 #include "shell/app.h"
 #include "shell/input.h"
+#include "shell/game_modes.h"
 #include "shell/modes.h"
+#include "shell/world_cursor.h"
+#include "world/map.h"
 
 namespace velqara {
 namespace {
@@ -58,9 +61,21 @@ void PlaceholderFrame() {
 
 }  // namespace
 
+void TitleSetUp() {
+  LoadWorldCursor();
+  LoadStageNames();
+}
+
+void StartOnMap() {
+  TitleSetUp();
+  frameCallback = &GameStart;
+  GameStart();
+}
+
 void TitleInit() {
   static const bool named = (RegisterModeName(&PlaceholderFrame, "Placeholder"), true);
   (void)named;
+  TitleSetUp();
   frameCallback = &PlaceholderFrame;
   PlaceholderFrame();
 }

@@ -8,5 +8,11 @@ namespace velqara {
 void TitleInit();
 // Releases the title menu's buttons and background.
 void ReleaseTitleMenu();
+// The title's one-time set-up of what the world needs: the world cursor and
+// the stage names.
+void TitleSetUp();
+// The first mode of a run that starts on a map (--start-map): the title's
+// set-up, then GameStart in the same pass.
+void StartOnMap();
 
 }  // namespace velqara

@@ -26,8 +26,22 @@ struct MapFiles {
 };
 MapFiles BuildVillage();
 
+// The world cursor: a single-file image set of the frames of its shapes,
+// one shape after another, and the animation list giving each shape's frame
+// count (two comment lines, then one count a line). Every picture draws
+// with its top-left pixel, the pointer's tip, at the mouse.
+inline constexpr u32 kCursorShapes = 9;
+inline constexpr const char* kCursorImagesPath = "Misc/Curd00002";
+inline constexpr const char* kCursorAnimationsPath = "Misc/CAni02";
+struct WorldCursorFiles {
+  content::Bytes images;
+  std::string animations;
+};
+WorldCursorFiles BuildWorldCursor();
+
 // Writes the data directory below `out` (made when missing), in the game's
-// folder layout: map\wrdNNNNN.{mi,ani,map}, puzzle\ZtabNNNN and ZdatNNNN.
+// folder layout: map\wrdNNNNN.{mi,ani,map}, puzzle\ZtabNNNN and ZdatNNNN,
+// Misc\Curd00002 and Misc\CAni02.
 // Throws std::runtime_error when a file cannot be written.
 void MakeDemo(const std::filesystem::path& out);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/big5.h"
+#include "gfx/image_formats.h"
 #include "world/map.h"
 
 namespace velqara::tool {
@@ -79,6 +80,80 @@ nlohmann::ordered_json DumpCells(ByteSpan bytes, std::string& error) {
   return j;
 }
 
+// Every entry of a set, through the engine's own set and header readers.
+// Pictures are not prepared: preparation touches palettes, not headers.
+nlohmann::ordered_json DumpImageSet(ByteSpan bytes, std::optional<ByteSpan> table, std::string& error) {
+  ImageSet set;
+  set.data.assign(bytes.begin(), bytes.end());
+  if (table) {
+    if (table->size() % 4 != 0) {
+      error = "an image set's table holds 4-byte entries; this table has " + std::to_string(table->size()) + " bytes";
+      return {};
+    }
+    set.table.assign(table->begin(), table->end());
+  } else {
+    set.single = true;
+    if (bytes.size() < 2) {
+      error = "a single-file image set starts with a 2-byte count; this file has " + std::to_string(bytes.size()) + " bytes";
+      return {};
+    }
+    const u16 count = LoadU16(bytes.data());
+    const std::size_t need = 2 + 4 * static_cast<std::size_t>(count);
+    if (bytes.size() < need) {
+      error = "a single-file image set of " + std::to_string(count) + " entries needs " + std::to_string(need) +
+              " bytes for its count and table; this file has " + std::to_string(bytes.size());
+      return {};
+    }
+  }
+  set.ready = true;  // for Picture(); nothing is drawn
+  nlohmann::ordered_json j;
+  j["packaging"] = set.single ? "single" : "pair";
+  j["count"] = set.Count();
+  nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+  for (u32 k = 0; k < set.Count(); ++k) {
+    const u32 entry = set.Entry(k).value_or(0);
+    bool plain = false;
+    const ByteSpan picture = set.Picture(k, &plain);
+    nlohmann::ordered_json e;
+    e["index"] = k;
+    if (plain) {
+      e["type"] = "plain";
+      e["offset"] = entry & ~kPlainPictureBit;
+      if (const auto h = ReadPlainPictureHeader(picture)) {
+        e["width"] = h->width;
+        e["height"] = h->height;
+      } else {
+        e["truncated"] = true;
+      }
+    } else if (IsPaletteRecord(picture)) {
+      e["type"] = "record";
+      e["offset"] = entry;
+    } else {
+      e["type"] = "sprite";
+      e["offset"] = entry;
+      if (const auto h = ReadSpriteHeader(picture, false)) {
+        e["width"] = h->width;
+        e["height"] = h->height;
+        e["xOffset"] = h->xOffset;
+        e["yOffset"] = h->yOffset;
+        e["marker"] = h->marker;
+      } else {
+        e["truncated"] = true;
+      }
+    }
+    entries.push_back(std::move(e));
+  }
+  j["entries"] = std::move(entries);
+  return j;
+}
+
+nlohmann::ordered_json DumpAnimationList(ByteSpan bytes, u32 lines) {
+  nlohmann::ordered_json j;
+  j["lines"] = lines;
+  j["values"] = ParseAnimationList(bytes, lines);
+  return j;
+}
+
 }  // namespace
 
 std::optional<DumpKind> DumpKindByName(std::string_view name) {
@@ -86,21 +161,38 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "mi") return DumpKind::MapHeader;
   if (n == "ani") return DumpKind::TileAnims;
   if (n == "map") return DumpKind::MapCells;
+  if (n == "imageset") return DumpKind::ImageSet;
+  if (n == "ani-list") return DumpKind::AnimationList;
   return std::nullopt;
 }
 
 std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
-  return DumpKindByName(std::string_view(ext).substr(1));
+  const auto kind = DumpKindByName(std::string_view(ext).substr(1));
+  if (kind != DumpKind::MapHeader && kind != DumpKind::TileAnims && kind != DumpKind::MapCells) return std::nullopt;
+  return kind;
 }
 
-nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& error) {
+const char* DumpKindName(DumpKind kind) {
+  switch (kind) {
+    case DumpKind::MapHeader: return "mi";
+    case DumpKind::TileAnims: return "ani";
+    case DumpKind::MapCells: return "map";
+    case DumpKind::ImageSet: return "imageset";
+    case DumpKind::AnimationList: return "ani-list";
+  }
+  return "";
+}
+
+nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& error, const DumpOptions& options) {
   error.clear();
   switch (kind) {
     case DumpKind::MapHeader: return DumpHeader(bytes, error);
     case DumpKind::TileAnims: return DumpAnims(bytes);
     case DumpKind::MapCells: return DumpCells(bytes, error);
+    case DumpKind::ImageSet: return DumpImageSet(bytes, options.table, error);
+    case DumpKind::AnimationList: return DumpAnimationList(bytes, options.lines);
   }
   return {};
 }

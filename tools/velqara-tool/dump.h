@@ -8,16 +8,30 @@
 #include <nlohmann/json.hpp>
 
 #include "core/bytes.h"
+#include "core/types.h"
 
 namespace velqara::tool {
 
-// The kinds of file dump knows, by the extension they carry.
-enum class DumpKind { MapHeader, TileAnims, MapCells };
-std::optional<DumpKind> DumpKindByName(std::string_view name);  // "mi", "ani", "map" (any case)
+// The kinds of file dump knows. The map files go by the extension they
+// carry; image sets and animation lists have none and are named with --as.
+enum class DumpKind { MapHeader, TileAnims, MapCells, ImageSet, AnimationList };
+// "mi", "ani", "map", "imageset", "ani-list" (any case)
+std::optional<DumpKind> DumpKindByName(std::string_view name);
 std::optional<DumpKind> DumpKindOfFile(std::string_view path);  // by the extension
+const char* DumpKindName(DumpKind kind);
+
+inline constexpr u32 kDefaultAnimationLines = 18;
+
+struct DumpOptions {
+  // ImageSet: the table file of a table + data pair, the dumped file being
+  // its data; none for a single-file set.
+  std::optional<ByteSpan> table;
+  // AnimationList: how many lines the reader takes.
+  u32 lines = kDefaultAnimationLines;
+};
 
 // The file's fields, or an error message in `error` (a file too short for
 // its kind).
-nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& error);
+nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& error, const DumpOptions& options = {});
 
 }  // namespace velqara::tool

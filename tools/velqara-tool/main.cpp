@@ -32,8 +32,9 @@ const char* const kUsage =
     "\n"
     "Commands:\n"
     "  make-demo OUT               write the demo game's data directory into OUT\n"
-    "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map;\n"
-    "                              by default the file's extension)\n"
+    "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
+    "                              imageset, ani-list; by default the file's\n"
+    "                              extension)\n"
     "\n"
     "  velqara-tool COMMAND --help  describes one command\n"
     "  velqara-tool --version       prints the version\n"
@@ -48,7 +49,7 @@ const char* const kMakeDemoUsage =
     "replaced; nothing else in OUT is touched.\n";
 
 const char* const kDumpUsage =
-    "Usage: velqara-tool dump [--as KIND] FILE...\n"
+    "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--lines N] FILE...\n"
     "\n"
     "Prints each FILE as JSON with the engine's field names: one object for one\n"
     "file, an array of objects (in argument order) for several. Every object has\n"
@@ -60,8 +61,18 @@ const char* const kDumpUsage =
     "  ani  tile animations: animCount, anims (firstTile, lastTile, frameMs, frame,\n"
     "       frameCount, ...)\n"
     "  map  cell layers: escape, length, cellsWidth, cellsHeight, decodedBytes\n"
+    "  imageset  an image set: packaging (single or pair), count, entries (index,\n"
+    "       type: sprite, plain or record, offset; width and height of sprites and\n"
+    "       plain pictures; xOffset, yOffset and marker of sprites; truncated for a\n"
+    "       picture the data cannot hold)\n"
+    "  ani-list  an animation list: lines, values (comment lines give none)\n"
     "\n"
-    "--as KIND reads every FILE as that kind, whatever its extension.\n";
+    "--as KIND reads every FILE as that kind, whatever its extension; image sets\n"
+    "and animation lists have no extension of their own and always need it.\n"
+    "--table TABLE  with --as imageset: the set is a table + data pair, TABLE its\n"
+    "       table and the one FILE its data (without it, FILE is a single-file set)\n"
+    "--lines N  with --as ani-list: the lines read (default 18; missing lines\n"
+    "       read as 0)\n";
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
@@ -99,13 +110,26 @@ int Dump(const Args& args) {
     std::fputs(kDumpUsage, stdout);
     return kOk;
   }
-  std::optional<velqara::tool::DumpKind> forced;
+  using velqara::tool::DumpKind;
+  const std::string kinds = "mi, ani, map, imageset or ani-list";
+  std::optional<DumpKind> forced;
+  std::optional<std::string> tableFile;
+  std::optional<velqara::u32> lines;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--as") {
-      if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --as needs a kind (mi, ani or map)");
+      if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --as needs a kind (" + kinds + ")");
       forced = velqara::tool::DumpKindByName(args[++i]);
-      if (!forced) return Fail(kBadArguments, "dump: unknown kind '" + args[i] + "' (mi, ani or map)");
+      if (!forced) return Fail(kBadArguments, "dump: unknown kind '" + args[i] + "' (" + kinds + ")");
+    } else if (args[i] == "--table") {
+      if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --table needs a file");
+      tableFile = args[++i];
+    } else if (args[i] == "--lines") {
+      if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --lines needs a number");
+      const std::string& n = args[++i];
+      if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos)
+        return Fail(kBadArguments, "dump: --lines takes a number from 0 to 999999, not '" + n + "'");
+      lines = static_cast<velqara::u32>(std::stoul(n));
     } else if (args[i] == "--") {
       files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       break;
@@ -115,25 +139,42 @@ int Dump(const Args& args) {
       files.push_back(args[i]);
     }
   }
+  if (tableFile && forced != DumpKind::ImageSet) return Fail(kBadArguments, "dump: --table goes with --as imageset");
+  if (lines && forced != DumpKind::AnimationList) return Fail(kBadArguments, "dump: --lines goes with --as ani-list");
+  if (tableFile && files.size() > 1)
+    return Fail(kBadArguments, "dump: with --table give one FILE, the set's data");
   if (files.empty()) return Fail(kBadArguments, "dump: no files given");
 
   // Every file is read and understood before anything is printed.
+  const auto read = [](const std::string& file, std::vector<velqara::u8>& bytes) -> std::optional<std::string> {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return "dump: " + file + " is a directory";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "dump: cannot read " + file;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return "dump: cannot read " + file;
+    return std::nullopt;
+  };
+  velqara::tool::DumpOptions options;
+  std::vector<velqara::u8> table;
+  if (tableFile) {
+    if (const auto problem = read(*tableFile, table)) return Fail(kBadArguments, *problem);
+    options.table = velqara::ByteSpan(table);
+  }
+  if (lines) options.lines = *lines;
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
   for (const std::string& file : files) {
     const auto kind = forced ? forced : velqara::tool::DumpKindOfFile(file);
-    if (!kind) return Fail(kBadArguments, "dump: cannot tell what " + file + " is; name its kind with --as mi|ani|map");
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) return Fail(kBadArguments, "dump: " + file + " is a directory");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail(kBadArguments, "dump: cannot read " + file);
-    std::vector<velqara::u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail(kBadArguments, "dump: cannot read " + file);
+    if (!kind) return Fail(kBadArguments, "dump: cannot tell what " + file + " is; name its kind with --as KIND (" + kinds + ")");
+    std::vector<velqara::u8> bytes;
+    if (const auto problem = read(file, bytes)) return Fail(kBadArguments, *problem);
     std::string error;
-    nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error);
+    nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error, options);
     if (!error.empty()) return Fail(kBadArguments, "dump: " + file + ": " + error);
     nlohmann::ordered_json j;
     j["file"] = file;
-    j["kind"] = *kind == velqara::tool::DumpKind::MapHeader ? "mi" : *kind == velqara::tool::DumpKind::TileAnims ? "ani" : "map";
+    j["kind"] = velqara::tool::DumpKindName(*kind);
+    if (tableFile) j["table"] = *tableFile;
     j.update(fields);
     all.push_back(std::move(j));
   }
