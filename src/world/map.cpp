@@ -23,6 +23,14 @@ namespace {
 constexpr u32 kLogicLayer = 4;
 constexpr u16 kBlocked = 10000;
 
+bool InMap(u32 x, u32 y) { return x < kMapWidth && y < kMapHeight; }
+
+std::size_t CellOffset(u32 layer, u32 x, u32 y) {
+  return 4 + static_cast<std::size_t>(layer) * kLayerBytes + (static_cast<std::size_t>(y) * kMapWidth + x) * 2;
+}
+
+}  // namespace
+
 std::string MapFileName(u32 n, const char* extension) {
   char name[32];
   std::snprintf(name, sizeof name, "map\\wrd%05u.%s", n, extension);
@@ -34,14 +42,6 @@ std::string TileSetName(const char* stem, u32 n) {
   std::snprintf(name, sizeof name, "puzzle%s%04u", stem, n);
   return name;
 }
-
-bool InMap(u32 x, u32 y) { return x < kMapWidth && y < kMapHeight; }
-
-std::size_t CellOffset(u32 layer, u32 x, u32 y) {
-  return 4 + static_cast<std::size_t>(layer) * kLayerBytes + (static_cast<std::size_t>(y) * kMapWidth + x) * 2;
-}
-
-}  // namespace
 
 MapPixel CellToPixel(u32 x, u32 y) { return {(x + y) * 32, (y + 1024 - x) * 16}; }
 

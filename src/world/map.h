@@ -95,6 +95,11 @@ struct MapCell {
 MapPixel CellToPixel(u32 x, u32 y);
 MapCell PixelToCell(u32 px, u32 py);
 
+// The names the game gives a map's files ("map\wrd00110.mi") and its tile
+// set's ("puzzle\Ztab0003", stem "\Ztab" or "\Zdat").
+std::string MapFileName(u32 mapNumber, const char* extension);
+std::string TileSetName(const char* stem, u32 tileSet);
+
 // Loads map n in the game's order: header, animations, cells, tile set,
 // view, path costs, drawing origin. Missing files leave what was there. The
 // view target of a new game or map change is entries[targetEntry]; an entry

@@ -2,7 +2,11 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <vector>
+
+#include "core/data_path.h"
 
 namespace velqara::content {
 
@@ -18,6 +22,14 @@ void WriteFileBytes(const std::filesystem::path& path, std::span<const u8> bytes
 
 void WriteFileText(const std::filesystem::path& path, std::string_view text) {
   WriteFileBytes(path, std::span(reinterpret_cast<const u8*>(text.data()), text.size()));
+}
+
+std::filesystem::path GamePath(std::string_view gameName) {
+  std::vector<std::string> parts;
+  if (!datapath::SplitName(gameName, parts)) throw std::invalid_argument("not a file name below the data directory");
+  std::filesystem::path p;
+  for (const auto& part : parts) p /= part;
+  return p;
 }
 
 }  // namespace velqara::content

@@ -11,6 +11,8 @@ namespace velqara::content {
 // Writes `bytes` to `path`, making its folders; throws std::runtime_error
 // (naming the path) when the file cannot be written.
 void WriteFileBytes(const std::filesystem::path& path, std::span<const u8> bytes);
+// A file name as the game writes it ("map\wrd00110.mi") as a relative path.
+std::filesystem::path GamePath(std::string_view gameName);
 void WriteFileText(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace velqara::content

@@ -3,31 +3,20 @@
 #include <cstdio>
 
 #include "content/files.h"
+#include "world/map.h"
 
 namespace velqara::demo {
 
 namespace {
 
-std::string MapPath(u32 map, const char* extension) {
-  char name[32];
-  std::snprintf(name, sizeof name, "wrd%05u.%s", map, extension);
-  return name;
-}
-
-std::string TileSetPath(const char* stem, u32 set) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%s%04u", stem, set);
-  return name;
-}
-
 void WriteMap(const std::filesystem::path& out, u32 number, const MapFiles& files) {
-  const std::filesystem::path map = out / "map";
-  const std::filesystem::path puzzle = out / "puzzle";
-  content::WriteFileBytes(map / MapPath(number, "mi"), content::EncodeMapHeader(files.header));
-  content::WriteFileBytes(map / MapPath(number, "ani"), content::EncodeTileAnims(files.anims));
-  content::WriteFileBytes(map / MapPath(number, "map"), content::EncodeMapStream(files.cells.bytes()));
-  content::WriteFileBytes(puzzle / TileSetPath("Ztab", files.header.tileSet), files.tiles.table);
-  content::WriteFileBytes(puzzle / TileSetPath("Zdat", files.header.tileSet), files.tiles.data);
+  // Exactly the names the game reads.
+  auto at = [&](const std::string& gameName) { return out / content::GamePath(gameName); };
+  content::WriteFileBytes(at(MapFileName(number, "mi")), content::EncodeMapHeader(files.header));
+  content::WriteFileBytes(at(MapFileName(number, "ani")), content::EncodeTileAnims(files.anims));
+  content::WriteFileBytes(at(MapFileName(number, "map")), content::EncodeMapStream(files.cells.bytes()));
+  content::WriteFileBytes(at(TileSetName("\\Ztab", files.header.tileSet)), files.tiles.table);
+  content::WriteFileBytes(at(TileSetName("\\Zdat", files.header.tileSet)), files.tiles.data);
 }
 
 }  // namespace
