@@ -35,15 +35,9 @@ using Palette = std::array<u16, 256>;
 // ---------------------------------------------------------------------------
 // Byte builders
 
-void PutU8(Bytes& b, u8 v) { b.push_back(v); }
-void PutU16(Bytes& b, u16 v) {
-  b.push_back(static_cast<u8>(v));
-  b.push_back(static_cast<u8>(v >> 8));
-}
-void PutU32(Bytes& b, u32 v) {
-  PutU16(b, static_cast<u16>(v));
-  PutU16(b, static_cast<u16>(v >> 16));
-}
+using velqara::testing::PutU16;
+using velqara::testing::PutU32;
+using velqara::testing::PutU8;
 void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 u16 GetU16(const Bytes& b, std::size_t at) { return static_cast<u16>(b.at(at) | b.at(at + 1) << 8); }
 

@@ -48,14 +48,8 @@ constexpr u16 kBlockedCost = 10000;
 // ---------------------------------------------------------------------------
 // Byte writers
 
-void PutU16(Bytes& b, u16 v) {
-  b.push_back(static_cast<u8>(v));
-  b.push_back(static_cast<u8>(v >> 8));
-}
-void PutU32(Bytes& b, u32 v) {
-  PutU16(b, static_cast<u16>(v));
-  PutU16(b, static_cast<u16>(v >> 16));
-}
+using velqara::testing::PutU16;
+using velqara::testing::PutU32;
 Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 std::array<u8, 18> Field18(std::string_view s) {
   std::array<u8, 18> a{};

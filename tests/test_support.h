@@ -16,6 +16,17 @@
 
 namespace velqara::testing {
 
+// Little-endian byte builders for fixtures.
+inline void PutU8(std::vector<u8>& b, u8 v) { b.push_back(v); }
+inline void PutU16(std::vector<u8>& b, u16 v) {
+  b.push_back(static_cast<u8>(v));
+  b.push_back(static_cast<u8>(v >> 8));
+}
+inline void PutU32(std::vector<u8>& b, u32 v) {
+  PutU16(b, static_cast<u16>(v));
+  PutU16(b, static_cast<u16>(v >> 16));
+}
+
 class ScratchDataDir {
  public:
   explicit ScratchDataDir(std::string_view tag) : previous_(datapath::DataDirectory()) {
