@@ -2,6 +2,8 @@
 // loading a shape's image set, drawing and the per-frame step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -244,6 +246,11 @@ TEST_F(CharacterFrames, WalkingStepsOnItsTimer) {
   CharacterRecord r;
   r.actionFrames = {20, 3, 4, 2, 0, 0};
   r.action = 1;
+  // A long path to the right, so that every step is taken and none ends
+  // the walk.
+  std::fill_n(r.path.begin(), 100, u8{4});
+  r.pixelX = 1000;
+  r.pixelY = 8000;
   r.walkFrameMs = 36;
   r.runFrameMs = 27;
   r.stepLast = 1000;

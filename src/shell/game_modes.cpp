@@ -9,6 +9,7 @@
 #include "media/sound.h"
 #include "shell/app.h"
 #include "shell/game_state.h"
+#include "shell/world_commands.h"
 #include "shell/input.h"
 #include "shell/modes.h"
 #include "shell/title.h"
@@ -18,6 +19,7 @@
 #include "world/map.h"
 #include "world/characters.h"
 #include "world/view.h"
+#include "world/movement.h"
 #include "world/world_seams.h"
 
 namespace velqara {

@@ -6,7 +6,9 @@
 #include "gfx/sprite.h"
 #include "shell/app.h"
 #include "shell/game_state.h"
+#include "world/characters.h"
 #include "world/characters_draw.h"
+#include "world/movement.h"
 #include "world/map.h"
 
 namespace velqara {
@@ -124,6 +126,40 @@ void NormaliseScroll() {
     viewY = static_cast<u16>(viewY - 1);
     scrollY -= 32;
   }
+}
+
+void FollowLeader() {
+  if (!currentMap) return;
+  const MapRecord& m = *currentMap;
+  const CharacterRecord& leader = characters[leaderSlot];
+  bool moved = false;
+  // Inside the follow band the view moves with the leader, pixel for pixel;
+  // on the frame the leader comes back into it the view stands still.
+  if (leader.pixelX + 304 <= m.scrollMaxX - 64 && leader.pixelX - 336 >= m.scrollMinX) {
+    scrollX += static_cast<i32>(leader.savedPixelX - leader.pixelX);
+    if (followLockX == 1) {
+      scrollX += static_cast<i32>(leader.pixelX - leader.savedPixelX);
+      followLockX = 0;
+    }
+    moved = true;
+  } else {
+    followLockX = 1;
+  }
+  if (leader.pixelY + 184 <= m.scrollMaxY - 32 && leader.pixelY - 296 >= m.scrollMinY) {
+    scrollY += static_cast<i32>(leader.savedPixelY - leader.pixelY);
+    if (followLockY == 1) {
+      scrollY += static_cast<i32>(leader.pixelY - leader.savedPixelY);
+      followLockY = 0;
+    }
+    moved = true;
+  } else {
+    followLockY = 1;
+  }
+  AdvanceFinishedSteps();
+  if (!moved) return;
+  for (u32 slot = 0; slot < kPartySlots; ++slot)
+    if (OnMap(characters[slot])) SaveCurrentPosition(characters[slot]);
+  NormaliseScroll();
 }
 
 void DrawMapLabel() {

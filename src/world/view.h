@@ -20,6 +20,10 @@ extern u32 followLockY;
 // Draws the black bands, then tile layers 0..3 as staggered rows of 25
 // cells, the characters of each row after it in layer 2.
 void DrawWorld();
+// Moves the view with the leader while it is inside the follow band, lets
+// finished steps take their next one, and keeps the party's saved positions
+// when the view moved. Once a world update, after the characters moved.
+void FollowLeader();
 // Moves the view cell when a fine offset leaves its range.
 void NormaliseScroll();
 // The map-name label and the map-exit tooltip, while showMapLabel is set.

@@ -2,14 +2,16 @@
 
 namespace velqara {
 
-void FreeWorldUpdate() {}
-void ScriptedWorldUpdate() {}
 void SetDefeatFlagIfGone() {}
 
 void LoadTalkTriggers(u32) {}
 void LoadMapPeople(u32) {}
 
 void ClearStoryFlags() {}
+bool StoryFlag(u32) { return false; }
+bool MapEventConditionsHold(u32) { return false; }
+int MapEventType(u32) { return -1; }
+void ForceMapEvent(u32) {}
 void ResetFloatingTexts() {}
 void LoadMapEvents(u32) {}
 void RequestAutoEvents() {}
@@ -24,6 +26,10 @@ void DialogueStep() {}
 void DrawDialogue() {}
 void ResetDialogueForMap() {}
 void EndDialogueIfActive() {}
+u32 talkActive = 0;
+bool ApproachAndTalk() { return false; }
+void TalkPointClick() {}
+void ItemUsePointClick() {}
 
 u32 scriptRunning = 0;
 void StartStoryScript(u32) {}
@@ -31,8 +37,10 @@ void ScriptStep() {}
 void ScriptContinue() {}
 void StopScript() {}
 void AdvanceScriptPastBattle() {}
+bool ScriptFadeActive() { return false; }
 void ScriptActionDone() {}
 
+u32 shopActive = 0;
 void CreateShop() {}
 void ShopStep() {}
 void DrawShop() {}
@@ -40,7 +48,6 @@ void LoadSaveSlot(i32) {}
 bool AdvanceArrival() { return false; }
 void DrawArrival() {}
 
-void WorldCommands() {}
-void DeveloperKeys() {}
+void OpenMainMenu() {}
 
 }  // namespace velqara

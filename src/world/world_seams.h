@@ -17,8 +17,6 @@ void KeepLeaderAtSavedPixel();
 void RecomputeCompanionCell();
 void ResetPartyPathsAndHomes();
 void PlaceLeaderAtPixel(u32 px, u32 py);
-void FreeWorldUpdate();
-void ScriptedWorldUpdate();
 void SetDefeatFlagIfGone();
 
 // Map people and talk triggers (from SetUpCharactersForMap): the people
@@ -28,6 +26,13 @@ void LoadMapPeople(u32 mapNumber);
 
 // Events and story flags.
 void ClearStoryFlags();
+bool StoryFlag(u32 n);
+// Event `index` of the map: whether its conditions hold now, its type (-1
+// when there is no such event), and firing it with its conditions forced
+// true (the developer's key).
+bool MapEventConditionsHold(u32 index);
+int MapEventType(u32 index);
+void ForceMapEvent(u32 index);
 void ResetFloatingTexts();
 void LoadMapEvents(u32 mapNumber);
 void RequestAutoEvents();
@@ -43,6 +48,12 @@ void DialogueStep();
 void DrawDialogue();
 void ResetDialogueForMap();
 void EndDialogueIfActive();
+extern u32 talkActive;
+// The walk to the person clicked last and the talk on arrival: true when a
+// talk began.
+bool ApproachAndTalk();
+void TalkPointClick();
+void ItemUsePointClick();
 
 // Story scripts.
 extern u32 scriptRunning;
@@ -51,11 +62,13 @@ void ScriptStep();
 void ScriptContinue();
 void StopScript();
 void AdvanceScriptPastBattle();
+bool ScriptFadeActive();
 // A character's one-shot action of kind 3 has ended: a running script moves
 // on to its next command.
 void ScriptActionDone();
 
 // Shop, saves, effects.
+extern u32 shopActive;
 void CreateShop();
 void ShopStep();
 void DrawShop();
@@ -63,8 +76,7 @@ void LoadSaveSlot(i32 slot);
 bool AdvanceArrival();  // true while the arrival effect still runs
 void DrawArrival();
 
-// World commands and developer keys (keys and mouse in the world).
-void WorldCommands();
-void DeveloperKeys();
+// The game's main menu form, opened by a right click in the world.
+void OpenMainMenu();
 
 }  // namespace velqara
