@@ -152,6 +152,18 @@ TEST(TablesTool, PackFillsLeftOutFieldsAndRefusesBadOnes) {
     EXPECT_FALSE(r.err.empty()) << bad;
   }
 }
+
+TEST(TablesTool, CharacterAnimationListDump) {
+  testing::ScratchDataDir dir("chr-ani-dump");
+  dir.WriteText("ani00002", ";block stand walk run\n20\n4\n8\n8\n");
+  const ToolRun r = RunTool("dump --as chr-ani " + (dir.root() / "ani00002").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["kind"], "chr-ani");
+  EXPECT_EQ(j["values"], nlohmann::json({20, 4, 8, 8}));
+  EXPECT_EQ(j["actionFrames"]["walk"], 8);
+  EXPECT_EQ(j["actionFrames"]["action4"], 0);
+}
 #endif
 
 }  // namespace

@@ -34,8 +34,8 @@ const char* const kUsage =
     "Commands:\n"
     "  make-demo OUT               write the demo game's data directory into OUT\n"
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
-    "                              imageset, ani-list, dbc, dbo, dbk; by default\n"
-    "                              the file's extension)\n"
+    "                              imageset, ani-list, dbc, dbo, dbk, chr-ani; by\n"
+    "                              default the file's extension)\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
     "\n"
     "  velqara-tool COMMAND --help  describes one command\n"
@@ -68,6 +68,9 @@ const char* const kDumpUsage =
     "       plain pictures; xOffset, yOffset and marker of sprites; truncated for a\n"
     "       picture the data cannot hold)\n"
     "  ani-list  an animation list: lines, values (comment lines give none)\n"
+    "  chr-ani  a character's animation list (Chr\\aniNNNNN): values (12 lines of\n"
+    "       at most 20 characters) and actionFrames (block, stand, walk, run,\n"
+    "       action3, action4)\n"
     "  dbc, dbo, dbk  the people, object and move tables: count, header2, records\n"
     "       (number and every field by its record name; texts as UTF-8, with a\n"
     "       ...Bytes hex copy when the text alone would not give the field back;\n"
@@ -119,7 +122,7 @@ int Dump(const Args& args) {
     return kOk;
   }
   using velqara::tool::DumpKind;
-  const std::string kinds = "mi, ani, map, imageset, ani-list, dbc, dbo or dbk";
+  const std::string kinds = "mi, ani, map, imageset, ani-list, dbc, dbo, dbk or chr-ani";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
