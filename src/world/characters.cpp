@@ -205,16 +205,21 @@ void SetUpMember(u32 slot) {
 u32 LoadPartyProfiles() {
   const auto file = ReadDataFile("Tables\\People.dbc");
   if (!file) return 0;
-  const ByteSpan body = ByteSpan(*file).subspan(std::min<std::size_t>(file->size(), kTableHeaderBytes));
+  SetPartyProfiles(*file);
+  return 1;
+}
+
+void SetPartyProfiles(ByteSpan file) {
+  const ByteSpan body = file.subspan(std::min<std::size_t>(file.size(), kTableHeaderBytes));
   for (u32 s = 0; s < kPartySlots; ++s) {
     const std::size_t at = static_cast<std::size_t>(s) * kPersonRecordBytes;
     const ByteSpan bytes = at < body.size() ? body.subspan(at, std::min(kPersonRecordBytes, body.size() - at))
                                             : ByteSpan{};
     PersonRecord& p = characters[s].profile;
     p = PersonFromBytes(bytes);
-    p.expNext = static_cast<u32>(std::trunc(static_cast<double>(p.exp) * 1.09));
+    // exp x 1.09 truncated; the largest exps give the largest u32.
+    p.expNext = static_cast<u32>(std::min(std::trunc(static_cast<double>(p.exp) * 1.09), 4294967295.0));
   }
-  return 1;
 }
 
 void ResetWorldState(CharacterRecord& r) {

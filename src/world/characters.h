@@ -92,6 +92,9 @@ void SetUpMember(u32 slot);
 // Reads the five party person records from "Tables\People.dbc": 1, or 0
 // (nothing changed) when it cannot be opened.
 u32 LoadPartyProfiles();
+// The same from the file's bytes: the five records after the 4-byte header
+// into slots 0..4 (what a short file lacks reads as zero), expNext set.
+void SetPartyProfiles(ByteSpan file);
 // Clears the world part of a record (profile, purse, recordTag, action,
 // path and images stay).
 void ResetWorldState(CharacterRecord& record);

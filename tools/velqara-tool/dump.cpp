@@ -8,6 +8,8 @@
 
 #include "content/big5.h"
 #include "gfx/image_formats.h"
+#include "velqara-tool/tables_json.h"
+#include "world/character_images.h"
 #include "world/map.h"
 
 namespace velqara::tool {
@@ -154,6 +156,19 @@ nlohmann::ordered_json DumpAnimationList(ByteSpan bytes, u32 lines) {
   return j;
 }
 
+// A character's animation list (Chr\aniNNNNN) as the character loader reads
+// it, with the six action frame counts its first values give.
+nlohmann::ordered_json DumpCharacterAnimation(ByteSpan bytes) {
+  const std::vector<u8> values = ParseCharacterAnimation(bytes);
+  nlohmann::ordered_json j;
+  j["values"] = values;
+  const char* names[] = {"block", "stand", "walk", "run", "action3", "action4"};
+  nlohmann::ordered_json frames;
+  for (std::size_t k = 0; k < 6; ++k) frames[names[k]] = k < values.size() ? values[k] : 0;
+  j["actionFrames"] = std::move(frames);
+  return j;
+}
+
 }  // namespace
 
 std::optional<DumpKind> DumpKindByName(std::string_view name) {
@@ -163,6 +178,10 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "map") return DumpKind::MapCells;
   if (n == "imageset") return DumpKind::ImageSet;
   if (n == "ani-list") return DumpKind::AnimationList;
+  if (n == "dbc") return DumpKind::People;
+  if (n == "dbo") return DumpKind::Objects;
+  if (n == "dbk") return DumpKind::Moves;
+  if (n == "chr-ani") return DumpKind::CharacterAnimation;
   return std::nullopt;
 }
 
@@ -170,7 +189,8 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
-  if (kind != DumpKind::MapHeader && kind != DumpKind::TileAnims && kind != DumpKind::MapCells) return std::nullopt;
+  if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList || kind == DumpKind::CharacterAnimation)
+    return std::nullopt;
   return kind;
 }
 
@@ -181,6 +201,10 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::MapCells: return "map";
     case DumpKind::ImageSet: return "imageset";
     case DumpKind::AnimationList: return "ani-list";
+    case DumpKind::People: return "dbc";
+    case DumpKind::Objects: return "dbo";
+    case DumpKind::Moves: return "dbk";
+    case DumpKind::CharacterAnimation: return "chr-ani";
   }
   return "";
 }
@@ -193,6 +217,10 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::MapCells: return DumpCells(bytes, error);
     case DumpKind::ImageSet: return DumpImageSet(bytes, options.table, error);
     case DumpKind::AnimationList: return DumpAnimationList(bytes, options.lines);
+    case DumpKind::People: return DumpTable(TableKind::People, bytes, error);
+    case DumpKind::Objects: return DumpTable(TableKind::Objects, bytes, error);
+    case DumpKind::Moves: return DumpTable(TableKind::Moves, bytes, error);
+    case DumpKind::CharacterAnimation: return DumpCharacterAnimation(bytes);
   }
   return {};
 }

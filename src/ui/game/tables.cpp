@@ -17,7 +17,7 @@ template <typename T>
 T FromBytes(ByteSpan bytes) {
   T out;
   std::memset(&out, 0, sizeof out);
-  std::memcpy(&out, bytes.data(), std::min(bytes.size(), sizeof out));
+  if (!bytes.empty()) std::memcpy(&out, bytes.data(), std::min(bytes.size(), sizeof out));
   return out;
 }
 
