@@ -27,6 +27,10 @@ void MakeDemo(const std::filesystem::path& out) {
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);
+  const InterfaceFiles interface = BuildInterfaceArt();
+  content::WriteFileBytes(out / kFrameTilesPath, interface.frameTiles);
+  content::WriteFileBytes(out / kIconsPath, interface.icons);
+  content::WriteFileBytes(out / kInterfaceCursorPath, interface.cursor);
 }
 
 }  // namespace velqara::demo

@@ -8,6 +8,7 @@
 
 #include "content/big5.h"
 #include "gfx/image_formats.h"
+#include "velqara-tool/ui_commands.h"
 #include "world/map.h"
 
 namespace velqara::tool {
@@ -163,12 +164,18 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "map") return DumpKind::MapCells;
   if (n == "imageset") return DumpKind::ImageSet;
   if (n == "ani-list") return DumpKind::AnimationList;
+  if (n == "indexed") return DumpKind::IndexedFile;
+  if (n == "lzo") return DumpKind::LzoFile;
+  if (n == "icons") return DumpKind::IconTable;
+  if (n == "ui-bitmap") return DumpKind::UiBitmap;
+  if (n == "ui-run-bitmap") return DumpKind::UiRunBitmap;
   return std::nullopt;
 }
 
 std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
+  if (Lower(ext) == ".rle") return DumpKind::UiRunBitmap;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
   if (kind != DumpKind::MapHeader && kind != DumpKind::TileAnims && kind != DumpKind::MapCells) return std::nullopt;
   return kind;
@@ -181,6 +188,11 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::MapCells: return "map";
     case DumpKind::ImageSet: return "imageset";
     case DumpKind::AnimationList: return "ani-list";
+    case DumpKind::IndexedFile: return "indexed";
+    case DumpKind::LzoFile: return "lzo";
+    case DumpKind::IconTable: return "icons";
+    case DumpKind::UiBitmap: return "ui-bitmap";
+    case DumpKind::UiRunBitmap: return "ui-run-bitmap";
   }
   return "";
 }
@@ -193,6 +205,11 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::MapCells: return DumpCells(bytes, error);
     case DumpKind::ImageSet: return DumpImageSet(bytes, options.table, error);
     case DumpKind::AnimationList: return DumpAnimationList(bytes, options.lines);
+    case DumpKind::IndexedFile: return DumpIndexedFile(bytes);
+    case DumpKind::LzoFile: return DumpLzoFile(bytes);
+    case DumpKind::IconTable: return DumpIconTable(bytes, error);
+    case DumpKind::UiBitmap: return DumpUiBitmap(bytes, error);
+    case DumpKind::UiRunBitmap: return DumpUiRunBitmap(bytes, error);
   }
   return {};
 }

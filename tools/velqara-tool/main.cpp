@@ -15,6 +15,7 @@
 
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
+#include "velqara-tool/ui_commands.h"
 
 namespace {
 
@@ -33,8 +34,11 @@ const char* const kUsage =
     "Commands:\n"
     "  make-demo OUT               write the demo game's data directory into OUT\n"
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
-    "                              imageset, ani-list; by default the file's\n"
-    "                              extension)\n"
+    "                              imageset, ani-list, indexed, lzo, icons,\n"
+    "                              ui-bitmap, ui-run-bitmap; by default the\n"
+    "                              file's extension)\n"
+    "  render --as KIND FILE OUT.png  draw an interface picture as PNG\n"
+    "  pack --as KIND OUT INPUT... write an interface file from its parts\n"
     "\n"
     "  velqara-tool COMMAND --help  describes one command\n"
     "  velqara-tool --version       prints the version\n"
@@ -66,6 +70,15 @@ const char* const kDumpUsage =
     "       plain pictures; xOffset, yOffset and marker of sprites; truncated for a\n"
     "       picture the data cannot hold)\n"
     "  ani-list  an animation list: lines, values (comment lines give none)\n"
+    "  indexed  an indexed file (Forms\\0000.bin): count, entries (index, offset,\n"
+    "       size; damaged for an entry outside the file)\n"
+    "  lzo  an LZO file: packedSize, unpackedSize (as stated), status (ok, short,\n"
+    "       damaged), unpackedBytes, truncated\n"
+    "  icons  the icon table (Forms\\Icons.bin): count, complete, icons (index, x,\n"
+    "       y, width, height, kind: bitmap or run-bitmap, imageBytes; missing)\n"
+    "  ui-bitmap  widthBytes, width, height, pixelBytes, complete\n"
+    "  ui-run-bitmap  (also .rle) widthBytes, width, height, opaquePixels,\n"
+    "       complete (problem: where the rows go wrong)\n"
     "\n"
     "--as KIND reads every FILE as that kind, whatever its extension; image sets\n"
     "and animation lists have no extension of their own and always need it.\n"
@@ -111,7 +124,7 @@ int Dump(const Args& args) {
     return kOk;
   }
   using velqara::tool::DumpKind;
-  const std::string kinds = "mi, ani, map, imageset or ani-list";
+  const std::string kinds = "mi, ani, map, imageset, ani-list, indexed, lzo, icons, ui-bitmap or ui-run-bitmap";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
@@ -200,5 +213,7 @@ int main(int argc, char** argv) {
   }
   if (command == "make-demo") return MakeDemo(rest);
   if (command == "dump") return Dump(rest);
+  if (command == "render") return velqara::tool::RenderCommand(rest);
+  if (command == "pack") return velqara::tool::PackCommand(rest);
   return Fail(kBadArguments, "unknown command '" + command + "'");
 }
