@@ -336,7 +336,7 @@ TEST_F(UiFramework, ButtonPaintsItsHoverImageWhileHit) {
   ScratchDataDir dir("ui-framework");
   DetectPixelLayout(0xF800, 0x07E0, 0x001F);
   std::vector<u8> page(40 * 2 * 20, 0);
-  ASSERT_TRUE(DefineDrawPage(0, page.data(), 80, 80, 20));
+  ASSERT_TRUE(DefineDrawPage(0, page.data(), 80, 40, 20));
   ASSERT_TRUE(SelectDrawPage(0));
   auto image = [](u16 colour) {
     content::UiPicture p;
@@ -418,7 +418,7 @@ TEST_F(UiFramework, RecordedInputGoesToTheActiveFormOncePerFrame) {
 TEST_F(UiFramework, InterfaceFrameDrawsBehindThenActiveThenTheCursor) {
   DetectPixelLayout(0xF800, 0x07E0, 0x001F);
   std::vector<u8> page(64 * 2 * 48, 0);
-  ASSERT_TRUE(DefineDrawPage(1, page.data(), 128, 128, 48));
+  ASSERT_TRUE(DefineDrawPage(1, page.data(), 128, 64, 48));
   ASSERT_TRUE(DefineDrawPageView(1, 0, 16, 0, 64, 32));
   ASSERT_TRUE(SelectDrawPage(1));
   ProbeForm menu("menu"), popup("popup");
