@@ -11,6 +11,7 @@
 #include "shell/modes.h"
 #include "shell/world_cursor.h"
 #include "ui/game/tables.h"
+#include "ui/base/interface.h"
 #include "world/map.h"
 
 namespace velqara {
@@ -58,6 +59,8 @@ void PlaceholderFrame() {
       if (vx >= 0 && vx < 640 && vy >= 0 && vy < 480) window[vy * 1280 + vx] = c;
     }
   }
+  // Last, the interface: an open form and its cursor on top.
+  InterfaceFrame();
 }
 
 }  // namespace

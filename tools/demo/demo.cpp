@@ -31,6 +31,10 @@ void MakeDemo(const std::filesystem::path& out) {
   content::WriteFileBytes(out / kPeopleTablePath, BuildPeople());
   content::WriteFileBytes(out / kObjectTablePath, BuildObjects());
   content::WriteFileBytes(out / kMoveTablePath, BuildMoves());
+  const InterfaceFiles interface = BuildInterfaceArt();
+  content::WriteFileBytes(out / kFrameTilesPath, interface.frameTiles);
+  content::WriteFileBytes(out / kIconsPath, interface.icons);
+  content::WriteFileBytes(out / kInterfaceCursorPath, interface.cursor);
 }
 
 }  // namespace velqara::demo

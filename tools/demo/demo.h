@@ -39,9 +39,24 @@ struct WorldCursorFiles {
 };
 WorldCursorFiles BuildWorldCursor();
 
+// The interface's pictures: the nine 18 x 18 coverage tiles of the framed
+// highlight (an indexed file), the icon table (0 a manual of moves on its
+// slot, 1 a medicine gourd, 2 a jade pendant, 3 a sword) and the menus'
+// mouse cursor, a run bitmap with the arrow's tip at its top-left pixel.
+inline constexpr const char* kFrameTilesPath = "Forms/0000.bin";
+inline constexpr const char* kIconsPath = "Forms/Icons.bin";
+inline constexpr const char* kInterfaceCursorPath = "Forms/Cursor.rle";
+struct InterfaceFiles {
+  content::Bytes frameTiles;
+  content::Bytes icons;
+  content::Bytes cursor;
+};
+InterfaceFiles BuildInterfaceArt();
+
 // Writes the data directory below `out` (made when missing), in the game's
 // folder layout: map\wrdNNNNN.{mi,ani,map}, puzzle\ZtabNNNN and ZdatNNNN,
-// Misc\Curd00002 and Misc\CAni02.
+// Misc\Curd00002 and Misc\CAni02, Forms\0000.bin, Forms\Icons.bin and
+// Forms\Cursor.rle.
 // Throws std::runtime_error when a file cannot be written.
 void MakeDemo(const std::filesystem::path& out);
 

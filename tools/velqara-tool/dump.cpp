@@ -10,6 +10,7 @@
 #include "gfx/image_formats.h"
 #include "velqara-tool/tables_json.h"
 #include "world/character_images.h"
+#include "velqara-tool/ui_commands.h"
 #include "world/map.h"
 
 namespace velqara::tool {
@@ -182,12 +183,18 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "dbo") return DumpKind::Objects;
   if (n == "dbk") return DumpKind::Moves;
   if (n == "chr-ani") return DumpKind::CharacterAnimation;
+  if (n == "indexed") return DumpKind::IndexedFile;
+  if (n == "lzo") return DumpKind::LzoFile;
+  if (n == "icons") return DumpKind::IconTable;
+  if (n == "ui-bitmap") return DumpKind::UiBitmap;
+  if (n == "ui-run-bitmap") return DumpKind::UiRunBitmap;
   return std::nullopt;
 }
 
 std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
+  if (Lower(ext) == ".rle") return DumpKind::UiRunBitmap;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
   if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList || kind == DumpKind::CharacterAnimation)
     return std::nullopt;
@@ -205,6 +212,11 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::Objects: return "dbo";
     case DumpKind::Moves: return "dbk";
     case DumpKind::CharacterAnimation: return "chr-ani";
+    case DumpKind::IndexedFile: return "indexed";
+    case DumpKind::LzoFile: return "lzo";
+    case DumpKind::IconTable: return "icons";
+    case DumpKind::UiBitmap: return "ui-bitmap";
+    case DumpKind::UiRunBitmap: return "ui-run-bitmap";
   }
   return "";
 }
@@ -221,6 +233,11 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::Objects: return DumpTable(TableKind::Objects, bytes, error);
     case DumpKind::Moves: return DumpTable(TableKind::Moves, bytes, error);
     case DumpKind::CharacterAnimation: return DumpCharacterAnimation(bytes);
+    case DumpKind::IndexedFile: return DumpIndexedFile(bytes);
+    case DumpKind::LzoFile: return DumpLzoFile(bytes);
+    case DumpKind::IconTable: return DumpIconTable(bytes, error);
+    case DumpKind::UiBitmap: return DumpUiBitmap(bytes, error);
+    case DumpKind::UiRunBitmap: return DumpUiRunBitmap(bytes, error);
   }
   return {};
 }

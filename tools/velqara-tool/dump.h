@@ -14,9 +14,24 @@ namespace velqara::tool {
 
 // The kinds of file dump knows. The map files go by the extension they
 // carry; image sets and animation lists have none and are named with --as.
-enum class DumpKind { MapHeader, TileAnims, MapCells, ImageSet, AnimationList, People, Objects, Moves, CharacterAnimation };
-// "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani"
-// (any case)
+enum class DumpKind {
+  MapHeader,
+  TileAnims,
+  MapCells,
+  ImageSet,
+  AnimationList,
+  People,              // "dbc"
+  Objects,             // "dbo"
+  Moves,               // "dbk"
+  CharacterAnimation,  // "chr-ani"
+  IndexedFile,         // "indexed"
+  LzoFile,             // "lzo"
+  IconTable,           // "icons"
+  UiBitmap,            // "ui-bitmap"
+  UiRunBitmap,         // "ui-run-bitmap", also by the extension .rle
+};
+// "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
+// "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap" (any case)
 std::optional<DumpKind> DumpKindByName(std::string_view name);
 std::optional<DumpKind> DumpKindOfFile(std::string_view path);  // by the extension
 const char* DumpKindName(DumpKind kind);

@@ -16,6 +16,7 @@
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
 #include "velqara-tool/tables_json.h"
+#include "velqara-tool/ui_commands.h"
 
 namespace {
 
@@ -34,9 +35,13 @@ const char* const kUsage =
     "Commands:\n"
     "  make-demo OUT               write the demo game's data directory into OUT\n"
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
-    "                              imageset, ani-list, dbc, dbo, dbk, chr-ani; by\n"
-    "                              default the file's extension)\n"
+    "                              imageset, ani-list, dbc, dbo, dbk, chr-ani,\n"
+    "                              indexed, lzo, icons, ui-bitmap,\n"
+    "                              ui-run-bitmap; by default the file's\n"
+    "                              extension)\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
+    "  pack --as KIND OUT INPUT... write an interface file from its parts\n"
+    "  render --as KIND FILE OUT.png  draw an interface picture as PNG\n"
     "\n"
     "  velqara-tool COMMAND --help  describes one command\n"
     "  velqara-tool --version       prints the version\n"
@@ -77,6 +82,15 @@ const char* const kDumpUsage =
     "       bytes without a meaning as hex), trailing (hex, bytes after the last\n"
     "       whole record). `velqara-tool pack table` turns the dump back into the\n"
     "       file, byte for byte.\n"
+    "  indexed  an indexed file (Forms\\0000.bin): count, entries (index, offset,\n"
+    "       size; damaged for an entry outside the file)\n"
+    "  lzo  an LZO file: packedSize, unpackedSize (as stated), status (ok, short,\n"
+    "       damaged), unpackedBytes, truncated\n"
+    "  icons  the icon table (Forms\\Icons.bin): count, complete, icons (index, x,\n"
+    "       y, width, height, kind: bitmap or run-bitmap, imageBytes; missing)\n"
+    "  ui-bitmap  widthBytes, width, height, pixelBytes, complete\n"
+    "  ui-run-bitmap  (also .rle) widthBytes, width, height, opaquePixels,\n"
+    "       complete (problem: where the rows go wrong)\n"
     "\n"
     "--as KIND reads every FILE as that kind, whatever its extension; image sets\n"
     "and animation lists have no extension of their own and always need it.\n"
@@ -122,7 +136,8 @@ int Dump(const Args& args) {
     return kOk;
   }
   using velqara::tool::DumpKind;
-  const std::string kinds = "mi, ani, map, imageset, ani-list, dbc, dbo, dbk or chr-ani";
+  const std::string kinds =
+      "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, chr-ani, indexed, lzo, icons, ui-bitmap or ui-run-bitmap";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
@@ -241,6 +256,15 @@ int main(int argc, char** argv) {
   }
   if (command == "make-demo") return MakeDemo(rest);
   if (command == "dump") return Dump(rest);
-  if (command == "pack") return Pack(rest);
+  if (command == "pack") {
+    // Tables pack from their JSON dump; the interface's files from parts.
+    if (!rest.empty() && rest[0] == "table") return Pack(rest);
+    if (WantsHelp(rest)) {
+      Pack(rest);
+      std::fputs("\n", stdout);
+    }
+    return velqara::tool::PackCommand(rest);
+  }
+  if (command == "render") return velqara::tool::RenderCommand(rest);
   return Fail(kBadArguments, "unknown command '" + command + "'");
 }
