@@ -374,7 +374,7 @@ TEST(LangStr, LoadsThroughTheDataDirectory) {
   ClearDebugLines();
   EXPECT_EQ(LoadLangStr(kLangStrPath), 0);
   EXPECT_EQ(LangLastLine(), -1);
-  EXPECT_FALSE(DebugLines().empty());
+  EXPECT_TRUE(DebugHasLine("Failed to open Languages\\Lang.str!\n"));
 }
 
 }  // namespace

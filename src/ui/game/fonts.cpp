@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 
 #include "gfx/clipped.h"
 #include "gfx/pixel_layout.h"
-#include "ui/game/game_files.h"
+#include "core/data_path.h"
+#include "ui/base/file_services.h"
 #include "ui/game/lang_str.h"
 
 namespace velqara {
@@ -60,7 +62,12 @@ bool Font::Prepare(u32 width, u32 height) {
 int Font::Load(const std::string& path, u32 width, u32 height, bool cache) {
   Unload();
   if (!Prepare(width, height)) return 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // A path as the data-file locator leaves it: absolute, or a game name
+  // below the data directory.
+  std::string real = path;
+  if (!std::filesystem::path(path).is_absolute())
+    if (auto found = datapath::ResolveData(path)) real = found->string();
+  std::FILE* f = std::fopen(real.c_str(), "rb");
   long size = -1;
   if (f && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   if (!f || size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
@@ -312,9 +319,9 @@ void InitTextPrinters() {
   for (const PrinterFonts& spec : kPrinterFonts) {
     TextPrinter& printer = *PrinterForSize(spec.size);
     std::string path;
-    if (LocateGameFile(path, spec.singleName))
+    if (LocateDataFile(path, "%s", spec.singleName))
       LoadFont(printer, 0, path, spec.singleWidth, spec.singleHeight, spec.kind, spec.cache);
-    if (LocateGameFile(path, spec.doubleName))
+    if (LocateDataFile(path, "%s", spec.doubleName))
       LoadFont(printer, 1, path, spec.doubleWidth, spec.doubleHeight, spec.kind, spec.cache);
   }
   for (const PrinterFonts& spec : kPrinterFonts)

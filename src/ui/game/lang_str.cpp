@@ -1,6 +1,6 @@
 #include "ui/game/lang_str.h"
 
-#include "ui/game/game_files.h"
+#include "ui/base/file_services.h"
 
 namespace velqara {
 namespace {
@@ -40,8 +40,8 @@ void ParseLangStr(std::vector<u8> bytes) {
 int LoadLangStr(const std::string& name) {
   FreeLangStr();
   std::string path;
-  if (!LocateGameFile(path, name)) return 0;
-  auto bytes = LoadGameFile(path);
+  if (!LocateDataFile(path, "%s", name.c_str())) return 0;
+  auto bytes = LoadWholeFile(path);
   if (!bytes) return 0;
   ParseLangStr(std::move(*bytes));
   return 1;
