@@ -16,6 +16,7 @@
 #include "core/debug.h"
 #include "gfx/draw_page.h"
 #include "gfx/pixel_layout.h"
+#include "font_fixtures.h"
 #include "test_support.h"
 #include "ui/game/fonts.h"
 #include "ui/game/lang_str.h"
@@ -26,16 +27,7 @@ namespace {
 constexpr int kPageW = 320, kPageH = 80;
 constexpr u16 kWhite = 0xFFFF;
 
-// Glyph g of a font of `count` glyphs inks pixel k when bit k of g + 1 is set
-// (so glyph 0 is not blank); F1 ink is full coverage.
-std::vector<u8> NumberedFont(u32 bits, u32 w, u32 h, u32 count) {
-  std::vector<u8> pixels(static_cast<std::size_t>(w) * h * count, 0);
-  const u8 ink = bits == 1 ? 1 : 15;
-  for (u32 g = 0; g < count; ++g)
-    for (u32 k = 0; k < 20 && k < w * h; ++k)
-      if (((g + 1) >> k) & 1) pixels[static_cast<std::size_t>(g) * w * h + k] = ink;
-  return content::EncodeFont(bits, w, h, pixels);
-}
+using testing::NumberedFont;
 
 class Fonts : public ::testing::Test {
  protected:
@@ -68,10 +60,7 @@ class Fonts : public ::testing::Test {
   u16 At(int x, int y) const { return page_[static_cast<std::size_t>(y * kPageW + x)]; }
   // The glyph number drawn with its top-left pixel at (x, y), -1 for none.
   int GlyphAt(int x, int y, u32 w) const {
-    int v = 0;
-    for (u32 k = 0; k < 20 && k < 2 * w; ++k)
-      if (At(x + static_cast<int>(k % w), y + static_cast<int>(k / w)) != 0) v |= 1 << k;
-    return v - 1;
+    return testing::NumberedGlyphAt(x, y, w, [this](int i, int j) { return At(i, j) != 0; });
   }
   int InkedPixels() const {
     int n = 0;
