@@ -10,6 +10,7 @@
 #include "shell/game_modes.h"
 #include "shell/modes.h"
 #include "shell/world_cursor.h"
+#include "ui/game/text_samples.h"
 #include "world/map.h"
 
 namespace velqara {
@@ -44,6 +45,8 @@ void PlaceholderFrame() {
   DrawDigitsSmall(400, 247, progress * 100 / 150, window, kPageWidth, 0xFAFAAA);
   DrawText(400 + (progress * 100 / 150 >= 100 ? 24 : progress * 100 / 150 >= 10 ? 16 : 8), 247, "%",
            window, kPageWidth);
+
+  DrawPrinterSamples();
 
   // A cross-hair marker under the mouse, drawn inside the screen window.
   const u16 white = static_cast<u16>(PackColour(255, 255, 255));
