@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/debug.h"
 #include "gfx/panels.h"
+#include "gfx/pixel_layout.h"
 #include "gfx/screen.h"
 #include "gfx/transitions.h"
 #include "media/sound.h"
@@ -16,6 +17,7 @@
 #include "shell/world_cursor.h"
 #include "story/script_state.h"
 #include "ui/base/interface.h"
+#include "ui/game/fonts.h"
 #include "world/map.h"
 #include "world/characters.h"
 #include "world/view.h"
@@ -28,6 +30,9 @@ namespace {
 constexpr i32 kBarX = 245;
 constexpr i32 kBarHeight = 20;
 constexpr u16 kArrivalMap = 3400;
+constexpr i32 kWindowTop = 480;  // the screen window's first row in the page
+
+u16 MessageColour() { return static_cast<u16>(PackColour(250, 250, 170)); }
 
 std::optional<std::pair<u16, u8>> startMap;
 void (*presentHook)() = nullptr;
@@ -55,6 +60,9 @@ void ChangeMusicForMap() {
 
 }  // namespace
 
+// 載入資料中.... ("loading data")
+const char kLoadingText[] = "\xB8\xFC\xA4\x4A\xB8\xEA\xAE\xC6\xA4\xA4....";
+
 void SetStartMap(u16 map, u8 entry) { startMap = std::make_pair(map, entry); }
 void SetPresentHook(void (*present)()) { presentHook = present; }
 
@@ -69,7 +77,8 @@ void LoadingBarTo(u32 enabled, i32 x, i32 y, i32 target, i32 height) {
     loadProgress += 2;
     if (loadProgress >= target) break;
     if (u16* window = ScreenWindow()) {
-      // "載入資料中...." is printed above the bar once the text printers exist.
+      SetColour(printer18, MessageColour(), 0, 16);
+      PrintText(printer18, 276, 180 + kWindowTop, kLoadingText);
       DrawBevelBar(x, y, loadProgress, height, window, kPageWidth, 32, 30, 60);
     }
     Present();
@@ -186,7 +195,8 @@ void DispatchEventMessage() {
   }
   const auto message = EventMessageFor(currentEventType, eventMessageText);
   if (!message) return;  // no entry: the flag stays set
-  // The text is printed at (240, 200) once the text printers exist.
+  SetColour(printer18, MessageColour(), 0, 16);
+  PrintAt(printer18, 240, 200 + kWindowTop, "%s", message->text.c_str());
   const u32 now = ClockReading(eventMessageTick, TimeGetTime());
   if (now - eventMessageTick >= message->durationMs) {
     eventMessagePending = 0;

@@ -27,6 +27,9 @@ void StartEnding();
 void DispatchEventMessage();
 // The text shown for an event type (Big5), and for how long; none for a
 // type without an entry.
+// The loading bar's text, in Big5: 載入資料中....
+extern const char kLoadingText[];
+
 struct EventMessage {
   std::string text;
   u32 durationMs = 0;

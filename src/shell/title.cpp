@@ -12,6 +12,7 @@
 #include "shell/world_cursor.h"
 #include "ui/game/tables.h"
 #include "ui/base/interface.h"
+#include "ui/game/text_samples.h"
 #include "world/map.h"
 
 namespace velqara {
@@ -46,6 +47,8 @@ void PlaceholderFrame() {
   DrawDigitsSmall(400, 247, progress * 100 / 150, window, kPageWidth, 0xFAFAAA);
   DrawText(400 + (progress * 100 / 150 >= 100 ? 24 : progress * 100 / 150 >= 10 ? 16 : 8), 247, "%",
            window, kPageWidth);
+
+  DrawPrinterSamples();
 
   // A cross-hair marker under the mouse, drawn inside the screen window.
   const u16 white = static_cast<u16>(PackColour(255, 255, 255));

@@ -1,15 +1,22 @@
 #include "world/view.h"
 
+#include <cstring>
+
 #include "gfx/image_formats.h"
 #include "gfx/panels.h"
+#include "gfx/pixel_layout.h"
 #include "gfx/screen.h"
 #include "gfx/sprite.h"
 #include "shell/app.h"
 #include "shell/game_state.h"
 #include "world/characters.h"
+#include "shell/input.h"
+#include "shell/world_cursor.h"
+#include "ui/game/fonts.h"
 #include "world/characters_draw.h"
 #include "world/movement.h"
 #include "world/map.h"
+#include "world/world_seams.h"
 
 namespace velqara {
 
@@ -23,6 +30,7 @@ u32 followLockY = 0;
 namespace {
 
 constexpr u32 kRowCells = 25;
+constexpr i32 kWindowTop = 480;  // the screen window's first row in the page
 constexpr u32 kMaxRows = 90;
 
 bool Visible(i64 x, i64 y) { return x >= 1280 && x < 1920 && y >= 480 && y < 960; }
@@ -166,7 +174,35 @@ void DrawMapLabel() {
   if (!showMapLabel || pagePixels == nullptr || !currentMap) return;
   u16* window = pagePixels + kScreenWindowOffset / 2;
   DrawBevelBar(16, 30, (currentMap->nameLength + 1) * 20, 40, window, kPageWidth, 32, 30, 60);
-  // The name and the exit tooltip are printed once the text printers exist.
+  // The world prints on the whole page: the screen window starts at row 480.
+  char name[sizeof currentMap->name + 1] = {};
+  std::memcpy(name, currentMap->name.data(), sizeof currentMap->name);
+  SetColour(printer18, static_cast<u16>(PackColour(250, 250, 170)), 0, 16);
+  PrintAt(printer18, 26, 40 + kWindowTop, "%s", name);
+
+  const u8 code = worldCursor.cursorEvent;
+  if (code == 0) return;
+  const std::optional<u16> target = MapExitTarget(code);
+  if (!target) return;
+  for (const StageName& stage : stageNames) {
+    if (stage.mapNumber != *target) continue;
+    char text[sizeof stage.stageName + 1] = {};
+    std::memcpy(text, stage.stageName.data(), sizeof stage.stageName);
+    const TooltipPlace at = ExitTooltipPlace(mouseX, mouseY, stage.nameChars);
+    SetColour(printer18, static_cast<u16>(PackColour(32, 255, 32)), 0, 16);
+    PrintAt(printer18, at.x, at.y + kWindowTop, "%s", text);
+    return;
+  }
+}
+
+TooltipPlace ExitTooltipPlace(i32 mx, i32 my, u32 nameChars) {
+  const i32 width = static_cast<i32>(nameChars) * 20;
+  TooltipPlace at{mx - 20, my - 30};
+  if (at.x + width > 640) at.x = 640 - width;
+  else if (at.x < 0) at.x = 0;
+  if (at.y + 20 > 480) at.y = 450;
+  else if (at.y < 0) at.y = 0;
+  return at;
 }
 
 }  // namespace velqara

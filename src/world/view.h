@@ -28,6 +28,14 @@ void FollowLeader();
 void NormaliseScroll();
 // The map-name label and the map-exit tooltip, while showMapLabel is set.
 void DrawMapLabel();
+// Where the exit tooltip of a stage name of `nameChars` characters goes for
+// the mouse at (mx, my), in screen-window coordinates: 20 left of and 30
+// above the mouse, kept inside the 640 x 480 window.
+struct TooltipPlace {
+  i32 x = 0;
+  i32 y = 0;
+};
+TooltipPlace ExitTooltipPlace(i32 mx, i32 my, u32 nameChars);
 
 // How many rows of cells DrawWorld draws for the view cell and a map of
 // `cellsHeight` rows.

@@ -19,6 +19,7 @@ void RunAutoEvents() {}
 void StepEvents() {}
 void DrawFloatingTexts() {}
 void ClearEventBusy() {}
+std::optional<u16> MapExitTarget(u8) { return std::nullopt; }
 
 void ResetTalk() {}
 void LoadTalkFile(u32) {}

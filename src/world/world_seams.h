@@ -2,6 +2,8 @@
 // The world's steps as the game modes call them. Each is filled in by the
 // subsystem that owns it as it arrives (characters, movement, events, talk,
 // scripts, shop, effects, saves); until then it does nothing.
+#include <optional>
+
 #include "core/types.h"
 
 namespace velqara {
@@ -40,6 +42,9 @@ void RunAutoEvents();
 void StepEvents();
 void DrawFloatingTexts();
 void ClearEventBusy();
+// The target map of event k - 1 (k = a cell's event code) when that event is
+// a map exit (type 0); none otherwise.
+std::optional<u16> MapExitTarget(u8 eventCode);
 
 // Talk and dialogue.
 void ResetTalk();

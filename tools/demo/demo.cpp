@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "content/big5.h"
 #include "content/files.h"
 #include "demo/tables.h"
+#include "content/text_files.h"
+#include "demo/fonts.h"
 #include "world/map.h"
 
 namespace velqara::demo {
@@ -22,7 +25,17 @@ void WriteMap(const std::filesystem::path& out, u32 number, const MapFiles& file
 
 }  // namespace
 
-void MakeDemo(const std::filesystem::path& out) {
+std::string DemoBig5Texts() {
+  std::string all;
+  for (const std::string& line : LangLines()) all += line;
+  if (auto name = content::Utf8ToBig5(kVillageName)) all += *name;
+  // The engine's own messages: loading, objects received and used, members
+  // joining and leaving, moves learned.
+  if (auto engine = content::Utf8ToBig5("載入資料中得到物品使用物品加入隊伍脫離隊伍學會招式")) all += *engine;
+  return all;
+}
+
+void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   std::filesystem::create_directories(out);
   WriteMap(out, kVillageMap, BuildVillage());
   const WorldCursorFiles cursor = BuildWorldCursor();
@@ -35,6 +48,11 @@ void MakeDemo(const std::filesystem::path& out) {
   content::WriteFileBytes(out / kFrameTilesPath, interface.frameTiles);
   content::WriteFileBytes(out / kIconsPath, interface.icons);
   content::WriteFileBytes(out / kInterfaceCursorPath, interface.cursor);
+
+  FontOptions fonts;
+  if (!options.allGlyphs) fonts.onlyBig5 = DemoBig5Texts();
+  for (const FontFile& font : BuildFonts(fonts)) content::WriteFileBytes(out / content::GamePath(font.name), font.bytes);
+  content::WriteFileText(out / content::GamePath("Languages\\Lang.str"), content::EncodeLangStr(LangLines()));
 }
 
 }  // namespace velqara::demo

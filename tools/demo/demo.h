@@ -53,11 +53,21 @@ struct InterfaceFiles {
 };
 InterfaceFiles BuildInterfaceArt();
 
+struct DemoOptions {
+  // false: the fonts hold only the glyphs of the demo's own Big5 texts
+  // (DemoBig5Texts), which is much quicker to draw (tests).
+  bool allGlyphs = true;
+};
+
+// Every Big5 text the demo's data and the engine's own messages show.
+std::string DemoBig5Texts();
+
 // Writes the data directory below `out` (made when missing), in the game's
 // folder layout: map\wrdNNNNN.{mi,ani,map}, puzzle\ZtabNNNN and ZdatNNNN,
-// Misc\Curd00002 and Misc\CAni02, Forms\0000.bin, Forms\Icons.bin and
-// Forms\Cursor.rle.
-// Throws std::runtime_error when a file cannot be written.
-void MakeDemo(const std::filesystem::path& out);
+// Misc\Curd00002 and Misc\CAni02, Forms\0000.bin, Forms\Icons.bin,
+// Forms\Cursor.rle, the ten fonts and Lang.str under
+// Languages. Throws std::runtime_error when a file cannot be written or no
+// outline font is found to draw the fonts from.
+void MakeDemo(const std::filesystem::path& out, const DemoOptions& options = {});
 
 }  // namespace velqara::demo

@@ -7,6 +7,7 @@
 #include "gfx/clipped.h"
 #include "gfx/draw_page.h"
 #include "shell/input.h"
+#include "ui/game/fonts.h"
 #include "ui/game/game_forms.h"
 
 namespace velqara {
@@ -54,8 +55,7 @@ void LoadCursor() {
 }  // namespace
 
 void InitInterface() {
-  // Language lines and fonts: load Languages\Lang.str and the fonts here,
-  // then set the text shadows and spacings.
+  InitTextPrinters();  // Lang.str, the fonts, their shadows and spacings
 
   CreateGameForms();
   LoadFramePictures();
@@ -68,7 +68,7 @@ void ShutdownInterface() {
   for (auto& p : state.framePictures) p = {};
   state.icons = {};
 
-  // Language lines: free the Lang.str text and its line table here.
+  FreeTextPrinters();  // the fonts, and the Lang.str text and its line table
 
   state.cursor = {};
 }
