@@ -15,6 +15,7 @@
 
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
+#include "velqara-tool/path.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ const char* const kUsage =
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
     "                              imageset, ani-list; by default the file's\n"
     "                              extension)\n"
+    "  path --data DIR MAP FX FY TX TY\n"
+    "                              the game's path search on map MAP from cell\n"
+    "                              (FX, FY) to (TX, TY): step count, then codes\n"
     "\n"
     "  velqara-tool COMMAND --help  describes one command\n"
     "  velqara-tool --version       prints the version\n"
@@ -200,5 +204,6 @@ int main(int argc, char** argv) {
   }
   if (command == "make-demo") return MakeDemo(rest);
   if (command == "dump") return Dump(rest);
+  if (command == "path") return velqara::tool::PathCommand(rest);
   return Fail(kBadArguments, "unknown command '" + command + "'");
 }
