@@ -16,6 +16,7 @@
 #include "story/script_state.h"
 #include "ui/base/interface.h"
 #include "world/map.h"
+#include "world/characters.h"
 #include "world/view.h"
 #include "world/world_seams.h"
 
@@ -101,7 +102,7 @@ void GameStart() {
   LoadingBarTo(1, kBarX, y, 30, kBarHeight);
   LoadMap(targetMap);                                             // 5
   LoadingBarTo(1, kBarX, y, 74, kBarHeight);
-  SetUpCharactersForMap();                                        // 6
+  SetUpCharactersForMap(targetMap);                               // 6
   LoadingBarTo(1, kBarX, y, 98, kBarHeight);
   LoadMapEvents(targetMap);                                       // 7
   if (gameInitialised == 0) {                                     // 8
@@ -223,7 +224,7 @@ void MapChangeFade() {
   LoadingBarTo(1, kBarX, 100, 60, kBarHeight);
   LoadMap(targetMap);
   LoadingBarTo(1, kBarX, 100, 100, kBarHeight);
-  SetUpCharactersForMap();
+  SetUpCharactersForMap(targetMap);
   LoadingBarTo(1, kBarX, 100, 140, kBarHeight);
   LoadMapEvents(targetMap);
   RequestAutoEvents();

@@ -17,6 +17,7 @@
 #include "shell/modes.h"
 #include "shell/options.h"
 #include "shell/title.h"
+#include "world/characters.h"
 #include "world/map.h"
 
 namespace velqara {
@@ -40,12 +41,27 @@ bool WriteScreenshot(const std::string& path) {
 struct StateSnapshot {
   std::string mode = "none";
   std::optional<u16> map;
+  nlohmann::json characters = nlohmann::json::array();  // every character on the map
+  std::optional<u32> money;                             // the leader's purse
 };
 
 StateSnapshot TakeSnapshot() {
   StateSnapshot s;
   s.mode = ModeName(frameCallback);
   if (currentMap) s.map = targetMap;
+  if (currentMap) {
+    for (u32 slot = 0; slot < characterCount && slot < kCharacterSlots; ++slot) {
+      const CharacterRecord& r = characters[slot];
+      if (!OnMap(r)) continue;
+      s.characters.push_back({{"slot", slot},
+                              {"shape", r.profile.shapeId},
+                              {"cell", {r.cellX, r.cellY}},
+                              {"pixel", {r.pixelX, r.pixelY}},
+                              {"action", r.action},
+                              {"facing", r.facing}});
+    }
+    s.money = characters[leaderSlot % kCharacterSlots].purse;
+  }
   return s;
 }
 
@@ -54,6 +70,8 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   state["mode"] = snapshot.mode;
   state["framePasses"] = FramePassesRun();
   if (snapshot.map) state["map"] = *snapshot.map;
+  if (snapshot.map) state["characters"] = snapshot.characters;
+  if (snapshot.money) state["money"] = *snapshot.money;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);

@@ -10,6 +10,7 @@
 #include "shell/game_modes.h"
 #include "shell/modes.h"
 #include "shell/world_cursor.h"
+#include "ui/game/tables.h"
 #include "world/map.h"
 
 namespace velqara {
@@ -61,12 +62,16 @@ void PlaceholderFrame() {
 
 }  // namespace
 
+u8 newGameChoice = 0;
+
 void TitleSetUp() {
   LoadWorldCursor();
   LoadStageNames();
+  LoadTables(0);
 }
 
 void StartOnMap() {
+  newGameChoice = 1;
   TitleSetUp();
   frameCallback = &GameStart;
   GameStart();

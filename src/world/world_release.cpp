@@ -1,7 +1,11 @@
 #include "world/world_release.h"
 
+#include "world/characters.h"
+
 namespace velqara {
-void ReleaseCharacters() {}
+void ReleaseCharacters() {
+  for (CharacterRecord& r : characters) r.images.Clear();
+}
 void ReleaseShop() {}
 void ReleaseWorldEffects() {}
 }  // namespace velqara

@@ -2,22 +2,12 @@
 
 namespace velqara {
 
-void SetUpCharactersForMap() {}
-void TakePartyOffMap() {}
-void RecomputePartyPixels() {}
-void PlaceCompanion() {}
-bool CompanionSet() { return false; }
-void SetStepTiming() {}
-void BuildHostileList() {}
-void SetPartyWalkMode() {}
-void ClearCompanion() {}
-void KeepLeaderAtSavedPixel() {}
-void RecomputeCompanionCell() {}
-void ResetPartyPathsAndHomes() {}
-void PlaceLeaderAtPixel(u32, u32) {}
 void FreeWorldUpdate() {}
 void ScriptedWorldUpdate() {}
 void SetDefeatFlagIfGone() {}
+
+void LoadTalkTriggers(u32) {}
+void LoadMapPeople(u32) {}
 
 void ClearStoryFlags() {}
 void ResetFloatingTexts() {}
@@ -41,6 +31,7 @@ void ScriptStep() {}
 void ScriptContinue() {}
 void StopScript() {}
 void AdvanceScriptPastBattle() {}
+void ScriptActionDone() {}
 
 void CreateShop() {}
 void ShopStep() {}

@@ -6,14 +6,11 @@
 
 namespace velqara {
 
-// Characters and movement.
-void SetUpCharactersForMap();
+// Characters and movement (the party's steps live in world/characters).
 void TakePartyOffMap();
 void RecomputePartyPixels();
 void PlaceCompanion();
 bool CompanionSet();
-void SetStepTiming();
-void BuildHostileList();
 void SetPartyWalkMode();
 void ClearCompanion();
 void KeepLeaderAtSavedPixel();
@@ -23,6 +20,11 @@ void PlaceLeaderAtPixel(u32 px, u32 py);
 void FreeWorldUpdate();
 void ScriptedWorldUpdate();
 void SetDefeatFlagIfGone();
+
+// Map people and talk triggers (from SetUpCharactersForMap): the people
+// file's NPCs for slots characterCount..99, leaving characterCount at 100.
+void LoadTalkTriggers(u32 mapNumber);
+void LoadMapPeople(u32 mapNumber);
 
 // Events and story flags.
 void ClearStoryFlags();
@@ -49,6 +51,9 @@ void ScriptStep();
 void ScriptContinue();
 void StopScript();
 void AdvanceScriptPastBattle();
+// A character's one-shot action of kind 3 has ended: a running script moves
+// on to its next command.
+void ScriptActionDone();
 
 // Shop, saves, effects.
 void CreateShop();

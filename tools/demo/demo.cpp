@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/files.h"
+#include "demo/tables.h"
 #include "world/map.h"
 
 namespace velqara::demo {
@@ -27,6 +28,9 @@ void MakeDemo(const std::filesystem::path& out) {
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);
+  content::WriteFileBytes(out / kPeopleTablePath, BuildPeople());
+  content::WriteFileBytes(out / kObjectTablePath, BuildObjects());
+  content::WriteFileBytes(out / kMoveTablePath, BuildMoves());
 }
 
 }  // namespace velqara::demo

@@ -8,6 +8,7 @@
 
 #include "content/big5.h"
 #include "gfx/image_formats.h"
+#include "velqara-tool/tables_json.h"
 #include "world/map.h"
 
 namespace velqara::tool {
@@ -163,6 +164,9 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "map") return DumpKind::MapCells;
   if (n == "imageset") return DumpKind::ImageSet;
   if (n == "ani-list") return DumpKind::AnimationList;
+  if (n == "dbc") return DumpKind::People;
+  if (n == "dbo") return DumpKind::Objects;
+  if (n == "dbk") return DumpKind::Moves;
   return std::nullopt;
 }
 
@@ -170,7 +174,7 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
-  if (kind != DumpKind::MapHeader && kind != DumpKind::TileAnims && kind != DumpKind::MapCells) return std::nullopt;
+  if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList) return std::nullopt;
   return kind;
 }
 
@@ -181,6 +185,9 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::MapCells: return "map";
     case DumpKind::ImageSet: return "imageset";
     case DumpKind::AnimationList: return "ani-list";
+    case DumpKind::People: return "dbc";
+    case DumpKind::Objects: return "dbo";
+    case DumpKind::Moves: return "dbk";
   }
   return "";
 }
@@ -193,6 +200,9 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::MapCells: return DumpCells(bytes, error);
     case DumpKind::ImageSet: return DumpImageSet(bytes, options.table, error);
     case DumpKind::AnimationList: return DumpAnimationList(bytes, options.lines);
+    case DumpKind::People: return DumpTable(TableKind::People, bytes, error);
+    case DumpKind::Objects: return DumpTable(TableKind::Objects, bytes, error);
+    case DumpKind::Moves: return DumpTable(TableKind::Moves, bytes, error);
   }
   return {};
 }

@@ -16,6 +16,7 @@
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
 #include "velqara-tool/path.h"
+#include "velqara-tool/tables_json.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ const char* const kUsage =
     "Commands:\n"
     "  make-demo OUT               write the demo game's data directory into OUT\n"
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
-    "                              imageset, ani-list; by default the file's\n"
-    "                              extension)\n"
+    "                              imageset, ani-list, dbc, dbo, dbk; by default\n"
+    "                              the file's extension)\n"
+    "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
     "  path --data DIR MAP FX FY TX TY\n"
     "                              the game's path search on map MAP from cell\n"
     "                              (FX, FY) to (TX, TY): step count, then codes\n"
@@ -70,6 +72,12 @@ const char* const kDumpUsage =
     "       plain pictures; xOffset, yOffset and marker of sprites; truncated for a\n"
     "       picture the data cannot hold)\n"
     "  ani-list  an animation list: lines, values (comment lines give none)\n"
+    "  dbc, dbo, dbk  the people, object and move tables: count, header2, records\n"
+    "       (number and every field by its record name; texts as UTF-8, with a\n"
+    "       ...Bytes hex copy when the text alone would not give the field back;\n"
+    "       bytes without a meaning as hex), trailing (hex, bytes after the last\n"
+    "       whole record). `velqara-tool pack table` turns the dump back into the\n"
+    "       file, byte for byte.\n"
     "\n"
     "--as KIND reads every FILE as that kind, whatever its extension; image sets\n"
     "and animation lists have no extension of their own and always need it.\n"
@@ -115,7 +123,7 @@ int Dump(const Args& args) {
     return kOk;
   }
   using velqara::tool::DumpKind;
-  const std::string kinds = "mi, ani, map, imageset or ani-list";
+  const std::string kinds = "mi, ani, map, imageset, ani-list, dbc, dbo or dbk";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
@@ -187,6 +195,36 @@ int Dump(const Args& args) {
   return kOk;
 }
 
+const char* const kPackUsage =
+    "Usage: velqara-tool pack table IN.json OUT\n"
+    "\n"
+    "Writes the table (People.dbc, Object.dbo or Kungfu.dbk) that a dump describes:\n"
+    "IN.json is the output of `velqara-tool dump` of one table file, edited or not;\n"
+    "its \"kind\" (dbc, dbo, dbk) says which. Fields left out are written as 0;\n"
+    "\"count\" left out is the number of records. A dump packed unchanged gives\n"
+    "the dumped file's bytes.\n";
+
+int Pack(const Args& args) {
+  if (WantsHelp(args)) {
+    std::fputs(kPackUsage, stdout);
+    return kOk;
+  }
+  if (args.size() != 3 || args[0] != "table")
+    return Fail(kBadArguments, "pack takes: table IN.json OUT");
+  std::ifstream in(args[1], std::ios::binary);
+  if (!in) return Fail(kBadArguments, "pack: cannot read " + args[1]);
+  nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+  if (dump.is_discarded()) return Fail(kBadArguments, "pack: " + args[1] + " is not JSON");
+  std::string error;
+  const auto bytes = velqara::tool::PackTable(dump, error);
+  if (!bytes) return Fail(kBadArguments, "pack: " + args[1] + ": " + error);
+  std::ofstream out(args[2], std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  out.close();
+  if (!out) return Fail(kFailed, "pack: cannot write " + args[2]);
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,6 +242,7 @@ int main(int argc, char** argv) {
   }
   if (command == "make-demo") return MakeDemo(rest);
   if (command == "dump") return Dump(rest);
+  if (command == "pack") return Pack(rest);
   if (command == "path") return velqara::tool::PathCommand(rest);
   return Fail(kBadArguments, "unknown command '" + command + "'");
 }

@@ -1,0 +1,60 @@
+// The party in a run of the program: --start-map places the leader at the
+// entry point, and --state-out lists the characters on the map.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "world/map.h"
+
+#if defined(VELQARA_TOOL)
+#include "demo/demo.h"
+#include "demo/tables.h"
+
+namespace velqara {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PartyProgram, StartMapPlacesTheLeaderAtTheEntryAndStateListsIt) {
+  const fs::path dir = fs::temp_directory_path() / ("velqara-party-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  demo::MakeDemo(dir / "data");
+  const fs::path state = dir / "state.json";
+  const std::string cmd = std::string(VELQARA_BINARY) + " --data " + (dir / "data").string() +
+                          " --headless --frames 5 --start-map 110 --entry " + std::to_string(demo::kVillageEntry) +
+                          " --state-out " + state.string() + " >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream in(state);
+  const auto j = nlohmann::json::parse(in);
+  ASSERT_EQ(j["map"], 110);
+  ASSERT_TRUE(j["characters"].is_array());
+  ASSERT_EQ(j["characters"].size(), 1u) << j.dump();  // no companion: the leader alone
+  const auto& leader = j["characters"][0];
+  EXPECT_EQ(leader["slot"], 0);
+  EXPECT_EQ(leader["shape"], 2);  // the demo party's first member
+  const MapPixel p = CellToPixel(leader["cell"][0].get<u32>(), leader["cell"][1].get<u32>());
+  EXPECT_EQ(leader["pixel"][0], p.x);
+  EXPECT_EQ(leader["pixel"][1], p.y);
+  EXPECT_EQ(leader["action"], 0);
+  EXPECT_EQ(leader["facing"], 4);
+  EXPECT_EQ(j["money"], 0);
+  // The cell is the entry point of the map header.
+  std::ifstream mi(dir / "data" / "map" / "wrd00110.mi", std::ios::binary);
+  const std::vector<u8> header((std::istreambuf_iterator<char>(mi)), std::istreambuf_iterator<char>());
+  auto m = std::make_unique<MapRecord>();
+  ASSERT_TRUE(ParseMapHeader(header, *m));
+  EXPECT_EQ(leader["cell"][0], m->entries[demo::kVillageEntry].x);
+  EXPECT_EQ(leader["cell"][1], m->entries[demo::kVillageEntry].y);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velqara
+#endif
