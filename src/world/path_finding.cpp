@@ -1,11 +1,16 @@
 #include "world/path_finding.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <vector>
 
 namespace velqara {
 
 PathSteps pathBuffer{};
+
+// The search's small helpers are forced inline: they run for every cell.
+#define PATH_INLINE [[gnu::always_inline]] inline
 
 namespace {
 
@@ -28,61 +33,30 @@ struct HeapEntry {
   u32 cell;
 };
 
-// The search's work areas, made on the first search and kept. The best
-// known cost of a cell is stored with the number of the search that set it
-// (high 16 bits), so a new search starts without clearing the grid: a cell
-// stamped by an earlier search reads as unknown (32767).
+// The search's work areas, made on the first search and kept.
+//
+// pathG holds the best known cost of every cell, 32767 when unknown; bit 15
+// marks a cell expanded at its present cost (costs stay below 32767). The
+// cells a search gave a cost are listed in `touched` and put back to
+// unknown before the next search, so no search clears the whole grid.
 struct SearchState {
-  std::vector<u32> best;          // per cell: search number << 16 | cost
-  std::vector<HeapEntry> heap;    // 1-based
-  std::vector<u8> walkBack;       // step codes, end first
-  u32 search = 0;                 // 1..65535
-  u32 count = 0;
+  std::vector<u16> pathG;
+  std::vector<u8> masks;        // neighbour masks of the cells expanded (bit 15 set)
+  std::vector<u32> touched;
+  u32 touchedCount = 0;
+  std::vector<HeapEntry> heap;  // 1-based, with room for a sentinel after the last entry
+  std::vector<u8> walkBack;     // step codes, end first
 
   void Prepare() {
-    if (best.empty()) {
-      best.assign(kPathGridCells, 0);
-      heap.resize(kHeapCapacity + 1);
+    if (pathG.empty()) {
+      pathG.assign(kPathGridCells, kUnknown);
+      masks.assign(kPathGridCells, 0);
+      touched.resize(kHeapCapacity + 1);
+      heap.resize(kHeapCapacity + 2);
       walkBack.resize(kMaxWalkBack);
-      search = 0;
     }
-    if (++search > 0xFFFF) {
-      std::fill(best.begin(), best.end(), 0u);
-      search = 1;
-    }
-    count = 0;
-  }
-  u32 G(u32 cell) const {
-    const u32 v = best[cell];
-    return (v >> 16) == search ? (v & 0xFFFF) : kUnknown;
-  }
-  void SetG(u32 cell, u32 cost) { best[cell] = search << 16 | cost; }
-
-  // A pushed entry moves up while its parent's priority is greater.
-  void Push(u32 cell, i32 priority) {
-    if (count == kHeapCapacity) return;  // cannot happen: see kHeapCapacity
-    u32 i = ++count;
-    while (i > 1 && heap[i / 2].priority > priority) {
-      heap[i] = heap[i / 2];
-      i /= 2;
-    }
-    heap[i] = {priority, cell};
-  }
-  // The last entry moves down toward the smaller child (the left one on
-  // equal priorities) while that child's priority is smaller than its own.
-  void Pop() {
-    const HeapEntry last = heap[count--];
-    if (count == 0) return;
-    u32 i = 1;
-    for (;;) {
-      u32 child = 2 * i;
-      if (child > count) break;
-      if (child + 1 <= count && heap[child + 1].priority < heap[child].priority) ++child;
-      if (heap[child].priority >= last.priority) break;
-      heap[i] = heap[child];
-      i = child;
-    }
-    heap[i] = last;
+    for (u32 i = 0; i < touchedCount; ++i) pathG[touched[i]] = kUnknown;
+    touchedCount = 0;
   }
 };
 
@@ -91,7 +65,61 @@ SearchState& State() {
   return state;
 }
 
-u32 Diff(u32 a, u32 b) { return a > b ? a - b : b - a; }
+// The open list: a binary min-heap on priority, 1-based. A pushed entry
+// moves up while its parent's priority is greater; after a pop the last
+// entry moves down toward the smaller child (the left one on equal
+// priorities) while that child's priority is smaller than its own.
+class OpenHeap {
+ public:
+  explicit OpenHeap(HeapEntry* entries) : heap_(entries) {}
+
+  u32 size() const { return count_; }
+  u32 top() const { return heap_[1].cell; }
+
+  PATH_INLINE void Push(u32 cell, i32 priority) {
+    if (count_ == kHeapCapacity) return;  // cannot happen: see kHeapCapacity
+    u32 i = ++count_;
+    while (i > 1 && heap_[i / 2].priority > priority) {
+      heap_[i] = heap_[i / 2];
+      i /= 2;
+    }
+    heap_[i] = {priority, cell};
+  }
+  PATH_INLINE void Pop() {
+    const HeapEntry last = heap_[count_];
+    // The slot after the remaining entries holds a priority no entry has,
+    // so a lone left child needs no test of its own.
+    heap_[count_].priority = std::numeric_limits<i32>::max();
+    if (--count_ == 0) return;
+    // The hole left at the top follows the smaller children down to the
+    // bottom, then the last entry climbs back over those not smaller than
+    // itself: the same places as moving it down while a child is smaller,
+    // since the priorities along that path never decrease.
+    u32 i = 1;
+    for (u32 child = 2; child <= count_; child = 2 * i) {
+      child += heap_[child + 1].priority < heap_[child].priority ? 1 : 0;
+      heap_[i] = heap_[child];
+      i = child;
+    }
+    while (i > 1 && heap_[i / 2].priority >= last.priority) {
+      heap_[i] = heap_[i / 2];
+      i /= 2;
+    }
+    heap_[i] = last;
+  }
+
+ private:
+  HeapEntry* heap_;
+  u32 count_ = 0;
+};
+
+PATH_INLINE u32 Diff(u32 a, u32 b) { return a > b ? a - b : b - a; }
+// 10 x dx + 4 x dy when dx > dy, else 4 x dx + 10 x dy: either way 10 x the
+// longer axis and 4 x the shorter.
+PATH_INLINE u32 Heuristic(u32 ax, u32 ay, u32 bx, u32 by) {
+  const u32 dx = Diff(ax, bx), dy = Diff(ay, by);
+  return 10 * std::max(dx, dy) + 4 * std::min(dx, dy);
+}
 
 // The neighbours in search order: (x, y-1), (x+1, y), (x, y+1), (x-1, y),
 // then the diagonals (x+1, y-1), (x+1, y+1), (x-1, y+1), (x-1, y-1).
@@ -104,17 +132,28 @@ constexpr u8 kCodeFromNeighbour[8] = {5, 7, 1, 3, 6, 8, 2, 4};
 // Which of a cell's eight neighbours the search may enter: on the map, cost
 // 1..9999 (the start counts as cost 1 whatever the grid holds), and for a
 // diagonal both cells beside it as well.
+template <bool kStartOpen>
 struct Neighbourhood {
   const u16* grid;
   u32 start;
 
-  bool Open(u32 cell) const {
-    const u16 c = cell == start ? 1 : grid[cell];
-    return static_cast<u16>(c - 1) < kBlockedCost - 1;
+  PATH_INLINE u32 Cost(u32 cell) const {
+    if constexpr (kStartOpen) return grid[cell];
+    return cell == start ? 1u : grid[cell];
   }
+  PATH_INLINE u32 Open(u32 cell) const { return Cost(cell) - 1u < kBlockedCost - 1u ? 1u : 0u; }
   // Bit k set: neighbour k counts.
-  u32 Mask(u32 n) const {
+  PATH_INLINE u32 Mask(u32 n) const {
     const u32 x = n & kLastX, y = n / kWidth;
+    if (x - 1u < kLastX - 1u && y - 1u < kLastY - 1u) {
+      // Away from the map's edges every neighbour is on the map.
+      const u32 up = Open(n - kWidth), right = Open(n + 1), down = Open(n + kWidth), left = Open(n - 1);
+      const u32 upRight = up & right & Open(n - 511);
+      const u32 downRight = right & down & Open(n + 513);
+      const u32 downLeft = down & left & Open(n + 511);
+      const u32 upLeft = left & up & Open(n - 513);
+      return up | right << 1 | down << 2 | left << 3 | upRight << 4 | downRight << 5 | downLeft << 6 | upLeft << 7;
+    }
     const bool up = y > 0 && Open(n - kWidth);
     const bool right = x < kLastX && Open(n + 1);
     const bool down = y < kLastY && Open(n + kWidth);
@@ -128,12 +167,30 @@ struct Neighbourhood {
   }
 };
 
+// Best known costs of this search.
+struct Costs {
+  u16* pathG;
+  u32* touched;
+  u32& touchedCount;
+
+  PATH_INLINE u32 G(u32 cell) const { return pathG[cell] & 0x7FFFu; }
+  // `known` is G(cell) before the change.
+  PATH_INLINE void Set(u32 cell, u32 cost, u32 known) {
+    if (known == kUnknown) touched[touchedCount++] = cell;
+    pathG[cell] = static_cast<u16>(cost);
+  }
+  PATH_INLINE bool Expanded(u32 cell) const { return (pathG[cell] & 0x8000u) != 0; }
+  PATH_INLINE void MarkExpanded(u32 cell) { pathG[cell] |= 0x8000u; }
+};
+
+// The search proper. With `kStartOpen` the start's own grid cost is
+// already 1..9999, so it needs no special case.
+template <bool kStartOpen>
+u32 Search(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathSteps& out);
+
 }  // namespace
 
-u32 PathHeuristic(u32 ax, u32 ay, u32 bx, u32 by) {
-  const u32 dx = Diff(ax, bx), dy = Diff(ay, by);
-  return dx > dy ? 10 * dx + 4 * dy : 4 * dx + 10 * dy;
-}
+u32 PathHeuristic(u32 ax, u32 ay, u32 bx, u32 by) { return Heuristic(ax, ay, bx, by); }
 
 CellStep StepOfCode(u8 code) {
   static constexpr CellStep kSteps[9] = {{0, 0},  {0, -1}, {1, -1}, {1, 0}, {1, 1},
@@ -149,45 +206,92 @@ u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathStep
   const u32 dx = Diff(fx, tx), dy = Diff(fy, ty);
   if (((dx == 1 && dy == 0) || (dx == 0 && dy == 1)) && grid[g] >= kBlockedCost) return 0;
   if (s == g) return 0;
+  if (grid[s] - 1u < kBlockedCost - 1u) return Search<true>(grid, fx, fy, tx, ty, out);
+  return Search<false>(grid, fx, fy, tx, ty, out);
+}
 
-  SearchState& st = State();
-  st.Prepare();
-  const Neighbourhood hood{grid.data(), s};
-  const u32 h0 = PathHeuristic(fx, fy, tx, ty);
-  st.SetG(s, 0);
-  st.Push(s, static_cast<i32>(h0));
-  const u32 limit = 2 * h0;
+namespace {
+
+// One expansion's updates of the neighbours: a neighbour that counts and
+// is reached cheaper than before gets the new cost and is pushed; the
+// pushes are counted and the pushed cell nearest the goal by the heuristic
+// is remembered (the first of equals).
+template <bool kStartOpen>
+struct Relaxer {
+  const Neighbourhood<kStartOpen>& hood;
+  Costs& costs;
+  OpenHeap& open;
+  u32 tx, ty;
   u32 pushes = 0;
   u32 best = kUnknown;
-  u32 bestNode = s;
+  u32 bestNode = 0;
+  u32 current = 0, base = 0, cx = 0, cy = 0;
+
+  template <u32 k>
+  PATH_INLINE void Neighbour(u32 mask) {
+    if (!(mask >> k & 1)) return;
+    const u32 m = current + static_cast<u32>(kNeighbourOffset[k]);
+    const u32 cost = base + hood.Cost(m);
+    const u32 known = costs.G(m);
+    if (cost >= known) return;
+    ++pushes;
+    costs.Set(m, cost, known);
+    const u32 h = Heuristic(tx, ty, cx + static_cast<u32>(kNeighbourDx[k]), cy + static_cast<u32>(kNeighbourDy[k]));
+    open.Push(m, static_cast<i32>(cost + h));
+    if (h < best) {
+      best = h;
+      bestNode = m;
+    }
+  }
+};
+
+template <bool kStartOpen>
+u32 Search(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathSteps& out) {
+  const u32 s = fy * kWidth + fx, g = ty * kWidth + tx;
+  SearchState& st = State();
+  st.Prepare();
+  const Neighbourhood<kStartOpen> hood{grid.data(), s};
+  Costs costs{st.pathG.data(), st.touched.data(), st.touchedCount};
+  OpenHeap open(st.heap.data());
+  const u32 h0 = Heuristic(fx, fy, tx, ty);
+  costs.Set(s, 0, kUnknown);
+  open.Push(s, static_cast<i32>(h0));
+  const u32 limit = 2 * h0;
+  Relaxer<kStartOpen> relax{hood, costs, open, tx, ty};
+  relax.bestNode = s;
+  u32& pushes = relax.pushes;
+  const u32& bestNode = relax.bestNode;
 
   u32 current = s;
   while (current != g) {
-    st.Pop();
-    const u32 base = st.G(current);
-    const u32 mask = hood.Mask(current);
-    const u32 cx = current & kLastX, cy = current / kWidth;
-    for (u32 k = 0; k < 8; ++k) {
-      if (!(mask >> k & 1)) continue;
-      const u32 m = static_cast<u32>(static_cast<i32>(current) + kNeighbourOffset[k]);
-      const u32 cost = base + (m == s ? 1u : grid[m]);
-      if (cost >= st.G(m)) continue;
-      ++pushes;
-      st.SetG(m, cost);
-      const u32 h = PathHeuristic(tx, ty, static_cast<u32>(static_cast<i32>(cx) + kNeighbourDx[k]),
-                                  static_cast<u32>(static_cast<i32>(cy) + kNeighbourDy[k]));
-      st.Push(m, static_cast<i32>(cost + h));
-      if (h < best) {
-        best = h;
-        bestNode = m;
+    open.Pop();
+    // A cell popped again after it was expanded at its present cost (an
+    // older entry, pushed before its cost improved) would push nothing:
+    // every neighbour already holds that cost or better.
+    if (!costs.Expanded(current)) {
+      costs.MarkExpanded(current);
+      const u32 mask = hood.Mask(current);
+      st.masks[current] = static_cast<u8>(mask);
+      // The neighbours in order, each written out.
+      relax.base = costs.G(current);
+      relax.current = current;
+      relax.cx = current & kLastX;
+      relax.cy = current / kWidth;
+      relax.template Neighbour<0>(mask);
+      relax.template Neighbour<1>(mask);
+      relax.template Neighbour<2>(mask);
+      relax.template Neighbour<3>(mask);
+      relax.template Neighbour<4>(mask);
+      relax.template Neighbour<5>(mask);
+      relax.template Neighbour<6>(mask);
+      relax.template Neighbour<7>(mask);
+      if (pushes > limit) {
+        current = bestNode;
+        break;
       }
     }
-    if (pushes > limit) {
-      current = bestNode;
-      break;
-    }
-    if (st.count == 0) break;
-    current = st.heap[1].cell;
+    if (open.size() == 0) break;
+    current = open.top();
   }
   if (current == s) return 0;
 
@@ -195,14 +299,14 @@ u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathStep
   // known cost (the first in neighbour order on ties).
   u32 steps = 0;
   u32 node = current;
-  while (st.G(node) != 0 && steps < kMaxWalkBack) {
-    const u32 mask = hood.Mask(node);
+  while (costs.G(node) != 0 && steps < kMaxWalkBack) {
+    const u32 mask = costs.Expanded(node) ? st.masks[node] : hood.Mask(node);
     u32 lowest = kUnknown + 1, next = node;
     u8 code = 0;
-    for (u32 k = 0; k < 8; ++k) {
-      if (!(mask >> k & 1)) continue;
-      const u32 m = static_cast<u32>(static_cast<i32>(node) + kNeighbourOffset[k]);
-      const u32 v = st.G(m);
+    for (u32 bits = mask; bits != 0; bits &= bits - 1) {
+      const u32 k = static_cast<u32>(std::countr_zero(bits));
+      const u32 m = node + static_cast<u32>(kNeighbourOffset[k]);
+      const u32 v = costs.G(m);
       if (v < lowest) {
         lowest = v;
         next = m;
@@ -221,13 +325,15 @@ u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathStep
   return k;
 }
 
+
+}  // namespace
+
 u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty) {
   return FindPath(grid, fx, fy, tx, ty, pathBuffer);
 }
 
 void ResetPathFinding() {
-  SearchState& st = State();
-  st = SearchState{};
+  State() = SearchState{};
   pathBuffer.fill(0);
 }
 

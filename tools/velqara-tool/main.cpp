@@ -15,6 +15,7 @@
 
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
+#include "velqara-tool/path.h"
 #include "velqara-tool/tables_json.h"
 #include "velqara-tool/ui_commands.h"
 
@@ -42,6 +43,9 @@ const char* const kUsage =
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
     "  pack --as KIND OUT INPUT... write an interface file from its parts\n"
     "  render --as KIND FILE OUT.png  draw an interface picture as PNG\n"
+    "  path --data DIR MAP FX FY TX TY\n"
+    "                              the game's path search on map MAP from cell\n"
+    "                              (FX, FY) to (TX, TY): step count, then codes\n"
     "\n"
     "  velqara-tool COMMAND --help  describes one command\n"
     "  velqara-tool --version       prints the version\n"
@@ -266,5 +270,6 @@ int main(int argc, char** argv) {
     return velqara::tool::PackCommand(rest);
   }
   if (command == "render") return velqara::tool::RenderCommand(rest);
+  if (command == "path") return velqara::tool::PathCommand(rest);
   return Fail(kBadArguments, "unknown command '" + command + "'");
 }
