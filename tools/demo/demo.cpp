@@ -27,6 +27,14 @@ void MakeDemo(const std::filesystem::path& out) {
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);
+  for (u32 shape : CharacterShapes()) {
+    const CharacterFiles files = BuildCharacter(shape);
+    char number[8];
+    std::snprintf(number, sizeof number, "%05u", shape);
+    content::WriteFileBytes(out / "Chr" / (std::string("cwt") + number), files.images.table);
+    content::WriteFileBytes(out / "Chr" / (std::string("cwd") + number), files.images.data);
+    content::WriteFileText(out / "Chr" / (std::string("ani") + number), files.animations);
+  }
 }
 
 }  // namespace velqara::demo
