@@ -221,11 +221,14 @@ std::optional<RgbaPicture> RenderMapPicture(u32 number, std::optional<CellBox> c
   SetSpriteBounds(begin, begin + 2456000);
   SetSpriteBlock(begin, begin + page.size() * 2);
   std::vector<u16> out(static_cast<std::size_t>(width * height));
-  for (i64 oy = top; oy < bottom; oy += kScreenHeight)
-    for (i64 ox = left; ox < right; ox += kScreenWidth) {
-      // The view cell and fine offsets that put map pixel (ox, oy) at the
-      // screen window's top-left corner.
-      const i64 a = ox - 576, b = oy - 447;
+  // The view fills its black bands with tiles only where it happens to, so
+  // only the inside of the screen window is taken, window after window.
+  constexpr i64 kInLeft = 64, kInTop = 64, kInWidth = 448, kInHeight = 352;
+  for (i64 oy = top; oy < bottom; oy += kInHeight)
+    for (i64 ox = left; ox < right; ox += kInWidth) {
+      // The view cell and fine offsets that put map pixel (ox, oy) at
+      // (kInLeft, kInTop) of the screen window.
+      const i64 a = ox - kInLeft - 576, b = oy - kInTop - 447;
       i64 s = a >= 0 ? a / 32 : -((-a + 31) / 32);
       const i64 d = (b >= 0 ? b / 16 : -((-b + 15) / 16)) - 1024;
       if (((s - d) & 1) != 0) --s;
@@ -233,12 +236,16 @@ std::optional<RgbaPicture> RenderMapPicture(u32 number, std::optional<CellBox> c
       scrollY = static_cast<i32>(16 * (d + 1024) - b);
       viewX = static_cast<u16>((s - d) / 2);
       viewY = static_cast<u16>((s + d) / 2);
+      // Twice: the game draws every frame over the last, and what a tile's
+      // shadow pixels darken is the frame before.
       std::fill(page.begin(), page.end(), 0);
       DrawWorld();
+      DrawWorld();
       const u16* window = page.data() + kScreenWindowOffset / 2;
-      for (u32 y = 0; y < kScreenHeight && oy + y < bottom; ++y)
-        for (u32 x = 0; x < kScreenWidth && ox + x < right; ++x)
-          out[static_cast<std::size_t>((oy - top + y) * static_cast<i64>(width) + (ox - left + x))] = window[y * kPageWidth + x];
+      for (i64 y = 0; y < kInHeight && oy + y < bottom; ++y)
+        for (i64 x = 0; x < kInWidth && ox + x < right; ++x)
+          out[static_cast<std::size_t>((oy - top + y) * static_cast<i64>(width) + (ox - left + x))] =
+              window[(kInTop + y) * kPageWidth + kInLeft + x];
     }
   SetSpriteBlock(nullptr, nullptr);
   pagePixels = savedPage;
