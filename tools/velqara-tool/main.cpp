@@ -107,12 +107,14 @@ const char* const kRenderUsage =
 
 const char* const kRenderMapUsage =
     "Usage: velqara-tool render-map --data DIR [--layout 555|565] NUMBER OUT.png\n"
-    "                               [--cells X0 Y0 X1 Y1]\n"
+    "                               [--cells X0 Y0 X1 Y1] [--person SHAPE X Y PICTURE]...\n"
     "\n"
     "Draws map NUMBER of the data directory DIR (map\\wrdNNNNN.mi, .ani, .map and\n"
     "its tile set) as the game's map view draws it: tile layers 0 to 3, tiles at\n"
     "their first animation frame, no people. Without --cells the picture covers\n"
-    "every cell that has a ground tile; with it, the cells X0..X1 by Y0..Y1.\n";
+    "every cell that has a ground tile; with it, the cells X0..X1 by Y0..Y1.\n"
+    "--person (repeatable) previews picture PICTURE of the character set SHAPE\n"
+    "standing on cell (X, Y), drawn with its shadow after the four layers.\n";
 
 const char* const kRenderSheetUsage =
     "Usage: velqara-tool render-sheet --data DIR [--layout 555|565]\n"
@@ -343,6 +345,7 @@ int RenderMap(const Args& args) {
   }
   std::optional<std::string> dataDir;
   std::optional<velqara::tool::CellBox> cells;
+  std::vector<velqara::tool::MapPerson> people;
   velqara::u32 layout = 2;
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -358,6 +361,13 @@ int RenderMap(const Args& args) {
         if (i + 1 == args.size() || !ParseU32(args[++i], 0xFFFF, v[k]))
           return Fail(kBadArguments, "render-map: --cells takes four cell numbers X0 Y0 X1 Y1");
       cells = velqara::tool::CellBox{v[0], v[1], v[2], v[3]};
+    } else if (a == "--person") {
+      velqara::u32 v[4];
+      const velqara::u32 max[4] = {99999, 511, 510, 0xFFFF};
+      for (int k = 0; k < 4; ++k)
+        if (i + 1 == args.size() || !ParseU32(args[++i], max[k], v[k]))
+          return Fail(kBadArguments, "render-map: --person takes SHAPE X Y PICTURE");
+      people.push_back({v[0], v[1], v[2], v[3]});
     } else if (!a.empty() && a[0] == '-') {
       return Fail(kBadArguments, "render-map: unknown option " + a);
     } else {
@@ -371,7 +381,7 @@ int RenderMap(const Args& args) {
   int status = kOk;
   if (!TakeDataDirectory("render-map", *dataDir, status)) return status;
   std::string error;
-  const auto picture = velqara::tool::RenderMapPicture(number, cells, layout, error);
+  const auto picture = velqara::tool::RenderMapPicture(number, cells, layout, people, error);
   if (!picture) return Fail(kBadArguments, "render-map: " + error);
   return WritePng("render-map", positional[1], *picture);
 }

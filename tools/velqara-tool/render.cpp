@@ -162,7 +162,8 @@ std::optional<RgbaPicture> RenderSetPicture(std::optional<ByteSpan> table, ByteS
   return out;
 }
 
-std::optional<RgbaPicture> RenderMapPicture(u32 number, std::optional<CellBox> cells, u32 layout, std::string& error) {
+std::optional<RgbaPicture> RenderMapPicture(u32 number, std::optional<CellBox> cells, u32 layout,
+                                            const std::vector<MapPerson>& people, std::string& error) {
   error.clear();
   if (!ReadDataFile(MapFileName(number, "mi"))) {
     error = "no map " + std::to_string(number) + " in " + datapath::DataDirectory().string() + " (" +
@@ -247,6 +248,38 @@ std::optional<RgbaPicture> RenderMapPicture(u32 number, std::optional<CellBox> c
           out[static_cast<std::size_t>((oy - top + y) * static_cast<i64>(width) + (ox - left + x))] =
               window[(kInTop + y) * kPageWidth + kInLeft + x];
     }
+  // The people, over a guard band as wide as a character may be.
+  constexpr i64 kGuard = 256;
+  const i64 pitch = static_cast<i64>(width) + 2 * kGuard;
+  std::vector<u16> framed;
+  if (!people.empty()) {
+    framed.assign(static_cast<std::size_t>(pitch * (static_cast<i64>(height) + 2 * kGuard)), 0);
+    for (u64 y = 0; y < height; ++y)
+      std::copy_n(out.begin() + static_cast<std::ptrdiff_t>(y * width), width,
+                  framed.begin() + static_cast<std::ptrdiff_t>((static_cast<i64>(y) + kGuard) * pitch + kGuard));
+    const u8* fb = reinterpret_cast<const u8*>(framed.data());
+    SetSpriteBounds(fb, fb + framed.size() * 2);
+    SetSpriteBlock(fb, fb + framed.size() * 2);
+  }
+  for (const MapPerson& p : people) {
+    auto data = ReadDataFile(NumberedFileName("Chr\\", "\\cwd", p.shape));
+    auto table = ReadDataFile(NumberedFileName("Chr\\", "\\cwt", p.shape));
+    if (!data || !table) {
+      error = "no character set " + std::to_string(p.shape) + " in the data directory";
+      SetSpriteBlock(nullptr, nullptr);
+      pagePixels = savedPage;
+      return std::nullopt;
+    }
+    ImageSet set;
+    AdoptImageSet(set, std::move(*table), std::move(*data), layout, 4);
+    const MapPixel at = CellToPixel(p.x, p.y);
+    DrawPaletteSpriteShadowed(static_cast<i32>(at.x - left + kGuard), static_cast<i32>(at.y - top + kGuard),
+                              set.Picture(p.picture), framed.data(), static_cast<i32>(pitch));
+  }
+  if (!people.empty())
+    for (u64 y = 0; y < height; ++y)
+      std::copy_n(framed.begin() + static_cast<std::ptrdiff_t>((static_cast<i64>(y) + kGuard) * pitch + kGuard), width,
+                  out.begin() + static_cast<std::ptrdiff_t>(y * width));
   SetSpriteBlock(nullptr, nullptr);
   pagePixels = savedPage;
   viewX = viewY = 0;

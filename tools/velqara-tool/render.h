@@ -43,7 +43,14 @@ std::optional<RgbaPicture> RenderSetPicture(std::optional<ByteSpan> table, ByteS
 struct CellBox {
   u32 x0, y0, x1, y1;
 };
-std::optional<RgbaPicture> RenderMapPicture(u32 number, std::optional<CellBox> cells, u32 layout, std::string& error);
+// People to show over the map (a preview: drawn after all four layers, so
+// nothing hides them): picture `picture` of character set `shape` from the
+// data directory, at the map pixel of cell (x, y).
+struct MapPerson {
+  u32 shape, x, y, picture;
+};
+std::optional<RgbaPicture> RenderMapPicture(u32 number, std::optional<CellBox> cells, u32 layout,
+                                            const std::vector<MapPerson>& people, std::string& error);
 
 // The contact sheet of a character shape from the data directory: a row
 // per facing, and along it frames of each action (at most `perAction` of
