@@ -20,12 +20,17 @@
 #include "content/images.h"
 #include "content/map_files.h"
 #include "core/data_path.h"
+#include "core/debug.h"
 #include "demo/demo.h"
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
 #include "gfx/sprite.h"
+#include "shell/app.h"
+#include "shell/game_modes.h"
+#include "shell/game_state.h"
 #include "test_support.h"
 #include "velqara-tool/render.h"
+#include "world/effects.h"
 #include "world/map.h"
 
 namespace velqara {
@@ -153,6 +158,61 @@ TEST_F(DemoPeople, AnimationListAndClickBoxAsTheCharacterLoaderReadsThem) {
   EXPECT_LE(h->height, 70);
   EXPECT_EQ(LoadU16(&files.images.data[512]), h->xOffset);
   EXPECT_EQ(LoadU16(&files.images.data[517]), h->width);
+}
+
+// ------------------------------------------------------------ loading bar
+
+// The frame loads as an effect set, and the loading bar draws it by its
+// top-left corner three pixels up and left of the bar; without its files
+// the bar goes on alone.
+TEST(DemoLoadingBar, FrameLoadsAndFramesTheBar) {
+  testing::ScratchDataDir dir("demo-loading-bar");
+  const content::ImageSetFiles bar = demo::BuildLoadingBarFrame();
+  std::vector<u8> tables(kBlendBlockSize);
+  std::vector<u16> page(1280 * 960, 0);
+  const u8* p = reinterpret_cast<const u8*>(page.data());
+  SetSpriteLayout(kLayout565);
+  BuildBlendTables(tables.data(), tables.data() + kScaleTableSize);
+  SetSpriteBounds(p, p + 2456000);
+  SetSpriteBlock(p, p + page.size() * 2);
+  pagePixels = page.data();
+  pixelLayoutFlag = kLayout565;
+  SetPresentHook([] {});
+  u16* window = page.data() + 1280 * 480;
+  const auto header = ReadSpriteHeader(bar.data, true);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->width, demo::kLoadingBarFrameWidth);
+  EXPECT_EQ(header->height, demo::kLoadingBarFrameHeight);
+  const u16 ink = Convert555To565(LoadU16(&bar.data[2]));  // the frame's outline, palette entry 1
+
+  struct Case {
+    bool data, table;
+    const char* line;
+  } cases[] = {{true, true, nullptr}, {false, true, "Open LdBarData Image Data File Error !"},
+               {true, false, "Open LdBarTab Image Table File Error !"}};
+  for (const Case& c : cases) {
+    dir.Remove("Misc/LdBar.dat");
+    dir.Remove("Misc/LdBar.tbl");
+    if (c.data) dir.Write("Misc/LdBar.dat", bar.data);
+    if (c.table) dir.Write("Misc/LdBar.tbl", bar.table);
+    ClearDebugLines();
+    std::fill(page.begin(), page.end(), 0x1234);
+    EXPECT_EQ(LoadLoadingBarSet(), c.line == nullptr);
+    if (c.line) EXPECT_TRUE(DebugHasLine(c.line)) << c.line;
+    loadProgress = 0;
+    LoadingBarTo(1, 245, 100, 10, 20);
+    const bool framed = c.line == nullptr;
+    EXPECT_EQ(window[97 * 1280 + 242] == ink, framed);                  // the frame's top-left corner
+    EXPECT_EQ(window[(97 + 25) * 1280 + 242 + 155] == ink, framed);     // and its bottom-right
+    EXPECT_EQ(window[96 * 1280 + 242], 0x1234);                         // nothing above it
+    EXPECT_NE(window[100 * 1280 + 245], 0x1234);                        // the bar itself, always
+  }
+  SetPresentHook(nullptr);
+  ResetWorldEffects();
+  pagePixels = nullptr;
+  pixelLayoutFlag = 0;
+  SetSpriteBlock(nullptr, nullptr);
+  SetSpriteBounds(nullptr, nullptr);
 }
 
 // ------------------------------------------------------------------ render

@@ -5,6 +5,7 @@
 #include "core/debug.h"
 #include "gfx/panels.h"
 #include "gfx/screen.h"
+#include "gfx/sprite.h"
 #include "gfx/transitions.h"
 #include "media/sound.h"
 #include "shell/app.h"
@@ -16,6 +17,7 @@
 #include "story/script_state.h"
 #include "ui/base/interface.h"
 #include "world/map.h"
+#include "world/effects.h"
 #include "world/view.h"
 #include "world/world_seams.h"
 
@@ -67,6 +69,8 @@ void LoadingBarTo(u32 enabled, i32 x, i32 y, i32 target, i32 height) {
     if (loadProgress >= target) break;
     if (u16* window = ScreenWindow()) {
       // "載入資料中...." is printed above the bar once the text printers exist.
+      const ByteSpan frame = LoadingBarFrame();
+      if (!frame.empty()) DrawPaletteSpriteAt(x - 3, y - 3, frame, window, kPageWidth);
       DrawBevelBar(x, y, loadProgress, height, window, kPageWidth, 32, 30, 60);
     }
     Present();

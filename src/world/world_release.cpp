@@ -3,5 +3,4 @@
 namespace velqara {
 void ReleaseCharacters() {}
 void ReleaseShop() {}
-void ReleaseWorldEffects() {}
 }  // namespace velqara

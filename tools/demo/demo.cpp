@@ -27,6 +27,9 @@ void MakeDemo(const std::filesystem::path& out) {
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);
+  const content::ImageSetFiles bar = BuildLoadingBarFrame();
+  content::WriteFileBytes(out / kLoadingBarTablePath, bar.table);
+  content::WriteFileBytes(out / kLoadingBarDataPath, bar.data);
   for (u32 shape : CharacterShapes()) {
     const CharacterFiles files = BuildCharacter(shape);
     char number[8];

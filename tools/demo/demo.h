@@ -73,9 +73,18 @@ struct CharacterFiles {
 // spans the cell's width and keeps its reference point inside it.
 CharacterFiles BuildCharacter(u32 shape);
 
+// The loading bar's frame: an image set of one compact picture, drawn by its
+// top-left corner at (x - 3, y - 3) for a bar of up to 150 x 20 at (x, y).
+inline constexpr const char* kLoadingBarTablePath = "Misc/LdBar.tbl";
+inline constexpr const char* kLoadingBarDataPath = "Misc/LdBar.dat";
+inline constexpr int kLoadingBarFrameWidth = 156;
+inline constexpr int kLoadingBarFrameHeight = 26;
+content::ImageSetFiles BuildLoadingBarFrame();
+
 // Writes the data directory below `out` (made when missing), in the game's
 // folder layout: map\wrdNNNNN.{mi,ani,map}, puzzle\ZtabNNNN and ZdatNNNN,
-// Misc\Curd00002 and Misc\CAni02, Chr\cwd, cwt and ani of every shape.
+// Misc\Curd00002 and Misc\CAni02, Misc\LdBar.tbl and .dat, Chr\cwd, cwt and
+// ani of every shape.
 // Throws std::runtime_error when a file cannot be written.
 void MakeDemo(const std::filesystem::path& out);
 

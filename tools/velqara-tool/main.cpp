@@ -58,7 +58,7 @@ const char* const kMakeDemoUsage =
     "replaced; nothing else in OUT is touched.\n";
 
 const char* const kDumpUsage =
-    "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--lines N] FILE...\n"
+    "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--compact] [--lines N] FILE...\n"
     "\n"
     "Prints each FILE as JSON with the engine's field names: one object for one\n"
     "file, an array of objects (in argument order) for several. Every object has\n"
@@ -80,6 +80,8 @@ const char* const kDumpUsage =
     "and animation lists have no extension of their own and always need it.\n"
     "--table TABLE  with --as imageset: the set is a table + data pair, TABLE its\n"
     "       table and the one FILE its data (without it, FILE is a single-file set)\n"
+    "--compact  with --as imageset: the sprites have no hot-spot offsets (the\n"
+    "       loading bar's frame, Misc\\LdBar.tbl with Misc\\LdBar.dat)\n"
     "--lines N  with --as ani-list: the lines read (default 18; missing lines\n"
     "       read as 0)\n";
 
@@ -169,6 +171,7 @@ int Dump(const Args& args) {
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
+  bool compact = false;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--as") {
@@ -178,6 +181,8 @@ int Dump(const Args& args) {
     } else if (args[i] == "--table") {
       if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --table needs a file");
       tableFile = args[++i];
+    } else if (args[i] == "--compact") {
+      compact = true;
     } else if (args[i] == "--lines") {
       if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --lines needs a number");
       const std::string& n = args[++i];
@@ -194,6 +199,7 @@ int Dump(const Args& args) {
     }
   }
   if (tableFile && forced != DumpKind::ImageSet) return Fail(kBadArguments, "dump: --table goes with --as imageset");
+  if (compact && forced != DumpKind::ImageSet) return Fail(kBadArguments, "dump: --compact goes with --as imageset");
   if (lines && forced != DumpKind::AnimationList) return Fail(kBadArguments, "dump: --lines goes with --as ani-list");
   if (tableFile && files.size() > 1)
     return Fail(kBadArguments, "dump: with --table give one FILE, the set's data");
@@ -216,6 +222,7 @@ int Dump(const Args& args) {
     options.table = velqara::ByteSpan(table);
   }
   if (lines) options.lines = *lines;
+  options.compact = compact;
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
   for (const std::string& file : files) {
     const auto kind = forced ? forced : velqara::tool::DumpKindOfFile(file);
