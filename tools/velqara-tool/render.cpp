@@ -123,7 +123,7 @@ std::optional<RgbaPicture> RenderSetPicture(std::optional<ByteSpan> table, ByteS
     error = "picture " + std::to_string(index) + " is empty (" + std::to_string(width) + " x " + std::to_string(height) + ")";
     return std::nullopt;
   }
-  if (static_cast<u64>(width) * height > kMaxRenderPixels) {
+  if (static_cast<u64>(width) * height > options.maxPixels) {
     error = "picture " + std::to_string(index) + " is too large to render (" + std::to_string(width) + " x " +
             std::to_string(height) + ")";
     return std::nullopt;

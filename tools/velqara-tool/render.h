@@ -21,10 +21,11 @@ struct RenderOptions {
   std::optional<u32> shadow;      // prepare with this shadow count and draw shadowed
   bool compact = false;           // sprites placed by their top-left pixel
   std::optional<u32> background;  // 0xRRGGBB under the picture; else undrawn is clear
+  u64 maxPixels = 16ull << 20;    // a bigger picture is refused
 };
 
-// The biggest canvas a render makes, in pixels.
-inline constexpr u64 kMaxRenderPixels = 64ull << 20;
+// The biggest canvas a map or a sheet render makes, in pixels.
+inline constexpr u64 kMaxRenderPixels = 16ull << 20;
 
 // Picture `index` of an image set (a table and data pair when `table` is
 // given, else a single-file set in `data`) at its own width and height:
