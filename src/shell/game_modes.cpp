@@ -6,6 +6,7 @@
 #include "gfx/panels.h"
 #include "gfx/pixel_layout.h"
 #include "gfx/screen.h"
+#include "gfx/sprite.h"
 #include "gfx/transitions.h"
 #include "media/sound.h"
 #include "shell/app.h"
@@ -20,6 +21,7 @@
 #include "ui/game/fonts.h"
 #include "world/map.h"
 #include "world/characters.h"
+#include "world/effects.h"
 #include "world/view.h"
 #include "world/movement.h"
 #include "world/world_seams.h"
@@ -79,6 +81,9 @@ void LoadingBarTo(u32 enabled, i32 x, i32 y, i32 target, i32 height) {
     if (u16* window = ScreenWindow()) {
       SetColour(printer18, MessageColour(), 0, 16);
       PrintText(printer18, 276, 180 + kWindowTop, kLoadingText);
+      // "載入資料中...." is printed above the bar once the text printers exist.
+      const ByteSpan frame = LoadingBarFrame();
+      if (!frame.empty()) DrawPaletteSpriteAt(x - 3, y - 3, frame, window, kPageWidth);
       DrawBevelBar(x, y, loadProgress, height, window, kPageWidth, 32, 30, 60);
     }
     Present();

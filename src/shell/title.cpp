@@ -4,6 +4,7 @@
 #include "gfx/panels.h"
 #include "gfx/pixel_layout.h"
 #include "gfx/screen.h"
+#include "gfx/sprite.h"
 #include "gfx/text.h"
 #include "shell/app.h"
 #include "shell/input.h"
@@ -13,6 +14,7 @@
 #include "ui/game/tables.h"
 #include "ui/base/interface.h"
 #include "ui/game/text_samples.h"
+#include "world/effects.h"
 #include "world/map.h"
 
 namespace velqara {
@@ -43,6 +45,8 @@ void PlaceholderFrame() {
   DrawTextColour(188, 196, "engine foundation: frames run", window, kPageWidth, 63, 60, 40);
   static u32 progress = 0;
   progress = progress >= 150 ? 2 : progress + 2;
+  const ByteSpan frame = LoadingBarFrame();
+  if (!frame.empty()) DrawPaletteSpriteAt(242, 242, frame, window, kPageWidth);
   DrawBevelBar(245, 245, static_cast<i32>(progress), 20, window, kPageWidth, 32, 30, 60);
   DrawDigitsSmall(400, 247, progress * 100 / 150, window, kPageWidth, 0xFAFAAA);
   DrawText(400 + (progress * 100 / 150 >= 100 ? 24 : progress * 100 / 150 >= 10 ? 16 : 8), 247, "%",
@@ -74,6 +78,7 @@ void TitleSetUp() {
   LoadWorldCursor();
   LoadStageNames();
   LoadTables(0);
+  LoadLoadingBarSet();
 }
 
 void StartOnMap() {

@@ -7,5 +7,4 @@ void ReleaseCharacters() {
   for (CharacterRecord& r : characters) r.images.Clear();
 }
 void ReleaseShop() {}
-void ReleaseWorldEffects() {}
 }  // namespace velqara

@@ -53,6 +53,17 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   if (!options.allGlyphs) fonts.onlyBig5 = DemoBig5Texts();
   for (const FontFile& font : BuildFonts(fonts)) content::WriteFileBytes(out / content::GamePath(font.name), font.bytes);
   content::WriteFileText(out / content::GamePath("Languages\\Lang.str"), content::EncodeLangStr(LangLines()));
+  const content::ImageSetFiles bar = BuildLoadingBarFrame();
+  content::WriteFileBytes(out / kLoadingBarTablePath, bar.table);
+  content::WriteFileBytes(out / kLoadingBarDataPath, bar.data);
+  for (u32 shape : CharacterShapes()) {
+    const CharacterFiles files = BuildCharacter(shape);
+    char number[8];
+    std::snprintf(number, sizeof number, "%05u", shape);
+    content::WriteFileBytes(out / "Chr" / (std::string("cwt") + number), files.images.table);
+    content::WriteFileBytes(out / "Chr" / (std::string("cwd") + number), files.images.data);
+    content::WriteFileText(out / "Chr" / (std::string("ani") + number), files.animations);
+  }
 }
 
 }  // namespace velqara::demo

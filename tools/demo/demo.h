@@ -1,6 +1,7 @@
 #pragma once
 // The demo game: everything `velqara-tool make-demo` writes, made from the
 // sources in this folder and procedural art.
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -64,10 +65,52 @@ std::string DemoBig5Texts();
 
 // Writes the data directory below `out` (made when missing), in the game's
 // folder layout: map\wrdNNNNN.{mi,ani,map}, puzzle\ZtabNNNN and ZdatNNNN,
-// Misc\Curd00002 and Misc\CAni02, Forms\0000.bin, Forms\Icons.bin,
-// Forms\Cursor.rle, the ten fonts and Lang.str under
+// Misc\Curd00002 and Misc\CAni02, Misc\LdBar.tbl and .dat, Chr\cwd, cwt and
+// ani of every shape, the three tables under Tables, Forms\0000.bin,
+// Forms\Icons.bin, Forms\Cursor.rle, the ten fonts and Lang.str under
 // Languages. Throws std::runtime_error when a file cannot be written or no
 // outline font is found to draw the fonts from.
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options = {});
+// The people: one image set and one animation list per shape ("Chr\cwdNNNNN",
+// "Chr\cwtNNNNN", "Chr\aniNNNNN"). Shapes 2, 3 and 4 are the hero and his
+// two companions, 60, 61 and 62 villagers (a farmer, a merchant, an old
+// woman), 130 a bandit. Each facing (0 up the screen, then clockwise) holds
+// the frames of the five actions one after another: standing (a slow
+// breath), walking, running, a greeting and a strike.
+inline constexpr std::size_t kCharacterShapeCount = 7;
+const std::array<u32, kCharacterShapeCount>& CharacterShapes();
+// The animation list's six values: pictures per facing, then the frames of
+// actions 0..4.
+std::array<u8, 6> CharacterActionFrames();
+// One rendered frame: palette indices (the shadow at the top four indices)
+// on a canvas with the feet at (feetX, feetY).
+struct CharacterFrame {
+  content::IndexedImage image;
+  i32 feetX = 0;
+  i32 feetY = 0;
+  content::Palette555 palette{};
+};
+CharacterFrame RenderCharacterFrame(u32 shape, int facing, int action, int frame);
+// A character's feet stand this far right of and below its map pixel (the
+// middle of the cell's diamond, as the tiles are drawn).
+inline constexpr i32 kFeetFromPixelX = 32;
+inline constexpr i32 kFeetFromPixelY = 16;
+struct CharacterFiles {
+  content::ImageSetFiles images;  // table "Chr\cwt", data "Chr\cwd"
+  std::string animations;         // "Chr\ani"
+};
+// Every picture is cropped to what it draws, except the first (facing 0,
+// standing), whose offsets and size are the character's clickable box: it
+// spans the cell's width and keeps its reference point inside it.
+CharacterFiles BuildCharacter(u32 shape);
+
+// The loading bar's frame: an image set of one compact picture, drawn by its
+// top-left corner at (x - 3, y - 3) for a bar of up to 150 x 20 at (x, y).
+inline constexpr const char* kLoadingBarTablePath = "Misc/LdBar.tbl";
+inline constexpr const char* kLoadingBarDataPath = "Misc/LdBar.dat";
+inline constexpr int kLoadingBarFrameWidth = 156;
+inline constexpr int kLoadingBarFrameHeight = 26;
+content::ImageSetFiles BuildLoadingBarFrame();
+
 
 }  // namespace velqara::demo

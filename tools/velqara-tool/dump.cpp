@@ -85,7 +85,7 @@ nlohmann::ordered_json DumpCells(ByteSpan bytes, std::string& error) {
 
 // Every entry of a set, through the engine's own set and header readers.
 // Pictures are not prepared: preparation touches palettes, not headers.
-nlohmann::ordered_json DumpImageSet(ByteSpan bytes, std::optional<ByteSpan> table, std::string& error) {
+nlohmann::ordered_json DumpImageSet(ByteSpan bytes, std::optional<ByteSpan> table, bool compact, std::string& error) {
   ImageSet set;
   set.data.assign(bytes.begin(), bytes.end());
   if (table) {
@@ -134,11 +134,13 @@ nlohmann::ordered_json DumpImageSet(ByteSpan bytes, std::optional<ByteSpan> tabl
     } else {
       e["type"] = "sprite";
       e["offset"] = entry;
-      if (const auto h = ReadSpriteHeader(picture, false)) {
+      if (const auto h = ReadSpriteHeader(picture, compact)) {
         e["width"] = h->width;
         e["height"] = h->height;
-        e["xOffset"] = h->xOffset;
-        e["yOffset"] = h->yOffset;
+        if (!compact) {
+          e["xOffset"] = h->xOffset;
+          e["yOffset"] = h->yOffset;
+        }
         e["marker"] = h->marker;
       } else {
         e["truncated"] = true;
@@ -227,7 +229,7 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::MapHeader: return DumpHeader(bytes, error);
     case DumpKind::TileAnims: return DumpAnims(bytes);
     case DumpKind::MapCells: return DumpCells(bytes, error);
-    case DumpKind::ImageSet: return DumpImageSet(bytes, options.table, error);
+    case DumpKind::ImageSet: return DumpImageSet(bytes, options.table, options.compact, error);
     case DumpKind::AnimationList: return DumpAnimationList(bytes, options.lines);
     case DumpKind::People: return DumpTable(TableKind::People, bytes, error);
     case DumpKind::Objects: return DumpTable(TableKind::Objects, bytes, error);

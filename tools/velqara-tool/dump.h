@@ -42,6 +42,8 @@ struct DumpOptions {
   // ImageSet: the table file of a table + data pair, the dumped file being
   // its data; none for a single-file set.
   std::optional<ByteSpan> table;
+  // ImageSet: the sprites are compact (no hot-spot offsets).
+  bool compact = false;
   // AnimationList: how many lines the reader takes.
   u32 lines = kDefaultAnimationLines;
 };

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "core/data_path.h"
+#include "core/png.h"
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
 #include "velqara-tool/path.h"
 #include "velqara-tool/tables_json.h"
 #include "velqara-tool/ui_commands.h"
+#include "velqara-tool/render.h"
 
 namespace {
 
@@ -42,10 +45,16 @@ const char* const kUsage =
     "                              extension)\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
     "  pack --as KIND OUT INPUT... write an interface file from its parts\n"
-    "  render --as KIND FILE OUT.png  draw an interface picture as PNG\n"
     "  path --data DIR MAP FX FY TX TY\n"
     "                              the game's path search on map MAP from cell\n"
     "                              (FX, FY) to (TX, TY): step count, then codes\n"
+    "  render --as KIND FILE OUT.png  draw an interface picture as PNG\n"
+    "  render [TABLE] DATA INDEX OUT.png\n"
+    "                              draw one picture of an image set as PNG\n"
+    "  render-map --data DIR NUMBER OUT.png [--cells X0 Y0 X1 Y1]\n"
+    "                              draw a map's four tile layers as PNG\n"
+    "  render-sheet --data DIR SHAPE OUT.png\n"
+    "                              a character's facings and actions on one PNG\n"
     "\n"
     "  velqara-tool COMMAND --help  describes one command\n"
     "  velqara-tool --version       prints the version\n"
@@ -60,7 +69,7 @@ const char* const kMakeDemoUsage =
     "replaced; nothing else in OUT is touched.\n";
 
 const char* const kDumpUsage =
-    "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--lines N] FILE...\n"
+    "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--compact] [--lines N] FILE...\n"
     "\n"
     "Prints each FILE as JSON with the engine's field names: one object for one\n"
     "file, an array of objects (in argument order) for several. Every object has\n"
@@ -100,8 +109,55 @@ const char* const kDumpUsage =
     "and animation lists have no extension of their own and always need it.\n"
     "--table TABLE  with --as imageset: the set is a table + data pair, TABLE its\n"
     "       table and the one FILE its data (without it, FILE is a single-file set)\n"
+    "--compact  with --as imageset: the sprites have no hot-spot offsets (the\n"
+    "       loading bar's frame, Misc\\LdBar.tbl with Misc\\LdBar.dat)\n"
     "--lines N  with --as ani-list: the lines read (default 18; missing lines\n"
     "       read as 0)\n";
+
+const char* const kRenderUsage =
+    "Usage: velqara-tool render [OPTIONS] TABLE DATA INDEX OUT.png\n"
+    "       velqara-tool render [OPTIONS] FILE INDEX OUT.png\n"
+    "\n"
+    "Draws picture INDEX (counting from 0) of an image set with the engine's own\n"
+    "drawing code and writes it as an 8-bit RGBA PNG at the picture's own width\n"
+    "and height. With TABLE and DATA the set is a table + data pair (Chr\\cwt and\n"
+    "Chr\\cwd, puzzle\\Ztab and puzzle\\Zdat, Misc\\LdBar.tbl and Misc\\LdBar.dat);\n"
+    "with one FILE it is a single-file set (Misc\\Curd, ui\\btd).\n"
+    "\n"
+    "Options:\n"
+    "  --layout 555|565      the display's pixel layout the set is prepared for\n"
+    "                        (default 565)\n"
+    "  --shadow N            prepare with shadow count N (0..256; the game uses 4\n"
+    "                        for characters and effects) and draw with the\n"
+    "                        shadowed rule: the top N indices darken what lies below\n"
+    "  --compact             the set's sprites have no hot-spot offsets and are\n"
+    "                        placed by their top-left pixel (the loading-bar frame)\n"
+    "  --background RRGGBB   draw over this colour (packed for the layout); without\n"
+    "                        it undrawn pixels have alpha 0 and shadow pixels are\n"
+    "                        black with the alpha of their darkening\n";
+
+const char* const kRenderMapUsage =
+    "Usage: velqara-tool render-map --data DIR [--layout 555|565] NUMBER OUT.png\n"
+    "                               [--cells X0 Y0 X1 Y1] [--person SHAPE X Y PICTURE]...\n"
+    "\n"
+    "Draws map NUMBER of the data directory DIR (map\\wrdNNNNN.mi, .ani, .map and\n"
+    "its tile set) as the game's map view draws it: tile layers 0 to 3, tiles at\n"
+    "their first animation frame, no people. Without --cells the picture covers\n"
+    "every cell that has a ground tile; with it, the cells X0..X1 by Y0..Y1.\n"
+    "--person (repeatable) previews picture PICTURE of the character set SHAPE\n"
+    "standing on cell (X, Y), drawn with its shadow after the four layers.\n";
+
+const char* const kRenderSheetUsage =
+    "Usage: velqara-tool render-sheet --data DIR [--layout 555|565]\n"
+    "                                 [--background RRGGBB] [--per-action N] [--scale K]\n"
+    "                                 [--facing F] SHAPE OUT.png\n"
+    "\n"
+    "Draws the character set SHAPE of the data directory DIR (Chr\\cwtNNNNN,\n"
+    "Chr\\cwdNNNNN, Chr\\aniNNNNN) as a contact sheet: one row per facing (0 up\n"
+    "the screen, then clockwise) and along it up to N frames (default 8) of each\n"
+    "of the five actions, drawn with their shadows over the background (default\n"
+    "5a7d3c, a meadow green), every pixel drawn K x K (default 1). --facing F\n"
+    "keeps the row of facing F only.\n";
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
@@ -145,6 +201,7 @@ int Dump(const Args& args) {
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
+  bool compact = false;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--as") {
@@ -154,6 +211,8 @@ int Dump(const Args& args) {
     } else if (args[i] == "--table") {
       if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --table needs a file");
       tableFile = args[++i];
+    } else if (args[i] == "--compact") {
+      compact = true;
     } else if (args[i] == "--lines") {
       if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --lines needs a number");
       const std::string& n = args[++i];
@@ -170,6 +229,7 @@ int Dump(const Args& args) {
     }
   }
   if (tableFile && forced != DumpKind::ImageSet) return Fail(kBadArguments, "dump: --table goes with --as imageset");
+  if (compact && forced != DumpKind::ImageSet) return Fail(kBadArguments, "dump: --compact goes with --as imageset");
   if (lines && forced != DumpKind::AnimationList) return Fail(kBadArguments, "dump: --lines goes with --as ani-list");
   if (tableFile && files.size() > 1)
     return Fail(kBadArguments, "dump: with --table give one FILE, the set's data");
@@ -192,6 +252,7 @@ int Dump(const Args& args) {
     options.table = velqara::ByteSpan(table);
   }
   if (lines) options.lines = *lines;
+  options.compact = compact;
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
   for (const std::string& file : files) {
     const auto kind = forced ? forced : velqara::tool::DumpKindOfFile(file);
@@ -243,6 +304,202 @@ int Pack(const Args& args) {
   return kOk;
 }
 
+bool ParseU32(const std::string& s, velqara::u32 max, velqara::u32& out) {
+  if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  const unsigned long long v = std::stoull(s);
+  if (v > max) return false;
+  out = static_cast<velqara::u32>(v);
+  return true;
+}
+
+bool ParseColour(const std::string& s, velqara::u32& out) {
+  std::string hex = s;
+  if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
+  if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+  out = static_cast<velqara::u32>(std::stoul(hex, nullptr, 16));
+  return true;
+}
+
+bool ParseLayout(const std::string& s, velqara::u32& out) {
+  if (s == "565") out = 2;
+  else if (s == "555") out = 0;
+  else return false;
+  return true;
+}
+
+bool ReadWhole(const std::string& file, std::vector<velqara::u8>& bytes) {
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+int WritePng(const std::string& command, const std::string& path, const velqara::tool::RgbaPicture& picture) {
+  if (!velqara::WritePngRgba(path, picture.width, picture.height, picture.rgba))
+    return Fail(kFailed, command + ": cannot write " + path);
+  return kOk;
+}
+
+int Render(const Args& args) {
+  if (WantsHelp(args)) {
+    std::fputs(kRenderUsage, stdout);
+    return kOk;
+  }
+  velqara::tool::RenderOptions options;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--layout") {
+      if (!hasValue || !ParseLayout(args[++i], options.layout)) return Fail(kBadArguments, "render: --layout takes 555 or 565");
+    } else if (a == "--shadow") {
+      velqara::u32 n = 0;
+      if (!hasValue || !ParseU32(args[++i], 256, n)) return Fail(kBadArguments, "render: --shadow takes a count from 0 to 256");
+      options.shadow = n;
+    } else if (a == "--compact") {
+      options.compact = true;
+    } else if (a == "--background") {
+      velqara::u32 c = 0;
+      if (!hasValue || !ParseColour(args[++i], c)) return Fail(kBadArguments, "render: --background takes a colour RRGGBB");
+      options.background = c;
+    } else if (a == "--") {
+      positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    } else if (!a.empty() && a[0] == '-') {
+      return Fail(kBadArguments, "render: unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 3 && positional.size() != 4)
+    return Fail(kBadArguments, "render takes TABLE DATA INDEX OUT.png, or FILE INDEX OUT.png");
+  const bool pair = positional.size() == 4;
+  velqara::u32 index = 0;
+  const std::string& indexText = positional[positional.size() - 2];
+  if (!ParseU32(indexText, 0xFFFFFFFFu, index)) return Fail(kBadArguments, "render: the index must be a number, not '" + indexText + "'");
+  std::vector<velqara::u8> table, data;
+  if (pair && !ReadWhole(positional[0], table)) return Fail(kBadArguments, "render: cannot read " + positional[0]);
+  const std::string& dataFile = positional[pair ? 1 : 0];
+  if (!ReadWhole(dataFile, data)) return Fail(kBadArguments, "render: cannot read " + dataFile);
+  if (pair && table.size() % 4 != 0)
+    return Fail(kBadArguments, "render: an image set's table holds 4-byte entries; " + positional[0] + " has " +
+                                   std::to_string(table.size()) + " bytes");
+  std::string error;
+  const auto picture = velqara::tool::RenderSetPicture(pair ? std::optional<velqara::ByteSpan>(velqara::ByteSpan(table)) : std::nullopt,
+                                                       data, index, options, error);
+  if (!picture) return Fail(kBadArguments, "render: " + dataFile + ": " + error);
+  return WritePng("render", positional.back(), *picture);
+}
+
+// --data DIR: the data directory the command reads.
+bool TakeDataDirectory(const std::string& command, const std::string& dir, int& status) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    status = Fail(kBadArguments, command + ": " + dir + " is not a directory");
+    return false;
+  }
+  velqara::datapath::SetDataDirectory(dir);
+  velqara::datapath::ForgetListings();
+  return true;
+}
+
+int RenderMap(const Args& args) {
+  if (WantsHelp(args)) {
+    std::fputs(kRenderMapUsage, stdout);
+    return kOk;
+  }
+  std::optional<std::string> dataDir;
+  std::optional<velqara::tool::CellBox> cells;
+  std::vector<velqara::tool::MapPerson> people;
+  velqara::u32 layout = 2;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--data") {
+      if (i + 1 == args.size()) return Fail(kBadArguments, "render-map: --data needs a directory");
+      dataDir = args[++i];
+    } else if (a == "--layout") {
+      if (i + 1 == args.size() || !ParseLayout(args[++i], layout)) return Fail(kBadArguments, "render-map: --layout takes 555 or 565");
+    } else if (a == "--cells") {
+      velqara::u32 v[4];
+      for (int k = 0; k < 4; ++k)
+        if (i + 1 == args.size() || !ParseU32(args[++i], 0xFFFF, v[k]))
+          return Fail(kBadArguments, "render-map: --cells takes four cell numbers X0 Y0 X1 Y1");
+      cells = velqara::tool::CellBox{v[0], v[1], v[2], v[3]};
+    } else if (a == "--person") {
+      velqara::u32 v[4];
+      const velqara::u32 max[4] = {99999, 511, 510, 0xFFFF};
+      for (int k = 0; k < 4; ++k)
+        if (i + 1 == args.size() || !ParseU32(args[++i], max[k], v[k]))
+          return Fail(kBadArguments, "render-map: --person takes SHAPE X Y PICTURE");
+      people.push_back({v[0], v[1], v[2], v[3]});
+    } else if (!a.empty() && a[0] == '-') {
+      return Fail(kBadArguments, "render-map: unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (!dataDir) return Fail(kBadArguments, "render-map: --data DIR names the data directory");
+  if (positional.size() != 2) return Fail(kBadArguments, "render-map takes NUMBER OUT.png");
+  velqara::u32 number = 0;
+  if (!ParseU32(positional[0], 99999, number)) return Fail(kBadArguments, "render-map: the map number runs from 0 to 99999");
+  int status = kOk;
+  if (!TakeDataDirectory("render-map", *dataDir, status)) return status;
+  std::string error;
+  const auto picture = velqara::tool::RenderMapPicture(number, cells, layout, people, error);
+  if (!picture) return Fail(kBadArguments, "render-map: " + error);
+  return WritePng("render-map", positional[1], *picture);
+}
+
+int RenderSheet(const Args& args) {
+  if (WantsHelp(args)) {
+    std::fputs(kRenderSheetUsage, stdout);
+    return kOk;
+  }
+  std::optional<std::string> dataDir;
+  velqara::u32 layout = 2, background = 0x5A7D3C, perAction = 8, scale = 1;
+  std::optional<velqara::u32> facing;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--data") {
+      if (!hasValue) return Fail(kBadArguments, "render-sheet: --data needs a directory");
+      dataDir = args[++i];
+    } else if (a == "--layout") {
+      if (!hasValue || !ParseLayout(args[++i], layout)) return Fail(kBadArguments, "render-sheet: --layout takes 555 or 565");
+    } else if (a == "--background") {
+      if (!hasValue || !ParseColour(args[++i], background)) return Fail(kBadArguments, "render-sheet: --background takes a colour RRGGBB");
+    } else if (a == "--facing") {
+      velqara::u32 f = 0;
+      if (!hasValue || !ParseU32(args[++i], 7, f)) return Fail(kBadArguments, "render-sheet: --facing takes a facing from 0 to 7");
+      facing = f;
+    } else if (a == "--scale") {
+      if (!hasValue || !ParseU32(args[++i], 8, scale) || scale == 0)
+        return Fail(kBadArguments, "render-sheet: --scale takes a factor from 1 to 8");
+    } else if (a == "--per-action") {
+      if (!hasValue || !ParseU32(args[++i], 255, perAction) || perAction == 0)
+        return Fail(kBadArguments, "render-sheet: --per-action takes a count from 1 to 255");
+    } else if (!a.empty() && a[0] == '-') {
+      return Fail(kBadArguments, "render-sheet: unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (!dataDir) return Fail(kBadArguments, "render-sheet: --data DIR names the data directory");
+  if (positional.size() != 2) return Fail(kBadArguments, "render-sheet takes SHAPE OUT.png");
+  velqara::u32 shape = 0;
+  if (!ParseU32(positional[0], 99999, shape)) return Fail(kBadArguments, "render-sheet: the shape number runs from 0 to 99999");
+  int status = kOk;
+  if (!TakeDataDirectory("render-sheet", *dataDir, status)) return status;
+  std::string error;
+  const auto picture = velqara::tool::RenderCharacterSheet(shape, layout, background, perAction, facing, error);
+  if (!picture) return Fail(kBadArguments, "render-sheet: " + error);
+  return WritePng("render-sheet", positional[1], velqara::tool::ScaleRgba(*picture, scale));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,7 +526,14 @@ int main(int argc, char** argv) {
     }
     return velqara::tool::PackCommand(rest);
   }
-  if (command == "render") return velqara::tool::RenderCommand(rest);
   if (command == "path") return velqara::tool::PathCommand(rest);
+  if (command == "render") {
+    // Interface pictures are named by kind; image sets by their files.
+    for (const std::string& a : rest)
+      if (a == "--as") return velqara::tool::RenderCommand(rest);
+    return Render(rest);
+  }
+  if (command == "render-map") return RenderMap(rest);
+  if (command == "render-sheet") return RenderSheet(rest);
   return Fail(kBadArguments, "unknown command '" + command + "'");
 }

@@ -1,0 +1,28 @@
+#include "world/effects.h"
+
+#include "core/debug.h"
+#include "gfx/image_formats.h"
+#include "shell/app.h"
+#include "world/world_release.h"
+
+namespace velqara {
+namespace {
+
+ImageSet loadingBar;
+
+}  // namespace
+
+bool LoadLoadingBarSet() {
+  const ImageSetLoad r = LoadImageSetPair(loadingBar, "Misc\\LdBar.dat", "Misc\\LdBar.tbl", pixelLayoutFlag, kEffectShadowCount);
+  if (r == ImageSetLoad::NoData) DebugPrint("Open LdBarData Image Data File Error !");
+  if (r == ImageSetLoad::NoTable) DebugPrint("Open LdBarTab Image Table File Error !");
+  return r == ImageSetLoad::Ok;
+}
+
+ByteSpan LoadingBarFrame() { return loadingBar.ready ? ByteSpan(loadingBar.data) : ByteSpan(); }
+
+void ReleaseWorldEffects() { loadingBar.Clear(); }
+
+void ResetWorldEffects() { loadingBar = ImageSet(); }
+
+}  // namespace velqara

@@ -1,0 +1,22 @@
+#pragma once
+// The world effects' image sets, drawn over the map and by the game start.
+// So far the loading bar's frame: "Misc\LdBar.tbl" with "Misc\LdBar.dat",
+// loaded at the title's set-up and prepared with the effects' shadow count.
+#include "core/bytes.h"
+#include "core/types.h"
+
+namespace velqara {
+
+inline constexpr u32 kEffectShadowCount = 4;
+
+// Reads the loading bar's data file, then its table file, and prepares the
+// set; a missing file writes its debug line and leaves no frame.
+bool LoadLoadingBarSet();
+// The frame picture: the start of the set's data block, a compact sprite
+// drawn by its top-left corner; empty while the set is not loaded.
+ByteSpan LoadingBarFrame();
+
+// Tests: forget every effect set.
+void ResetWorldEffects();
+
+}  // namespace velqara
