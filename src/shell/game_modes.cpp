@@ -37,6 +37,7 @@ constexpr i32 kWindowTop = 480;  // the screen window's first row in the page
 u16 MessageColour() { return static_cast<u16>(PackColour(250, 250, 170)); }
 
 std::optional<std::pair<u16, u8>> startMap;
+i32 startCompanion = -1;
 void (*presentHook)() = nullptr;
 
 u16* ScreenWindow() { return pagePixels ? pagePixels + kScreenWindowOffset / 2 : nullptr; }
@@ -66,10 +67,12 @@ void ChangeMusicForMap() {
 const char kLoadingText[] = "\xB8\xFC\xA4\x4A\xB8\xEA\xAE\xC6\xA4\xA4....";
 
 void SetStartMap(u16 map, u8 entry) { startMap = std::make_pair(map, entry); }
+void SetStartCompanion(i32 slot) { startCompanion = slot; }
 void SetPresentHook(void (*present)()) { presentHook = present; }
 
 void ResetGameModes() {
   startMap.reset();
+  startCompanion = -1;
   presentHook = nullptr;
 }
 
@@ -106,6 +109,7 @@ void GameStart() {
     gameInitialised = 0;
     ClearStoryFlags();
     ClearCompanion();
+    if (startMap && startCompanion > 0) companionSlot = startCompanion;
     if (!startMap) {
       scriptNumber = 1;
       StartStoryScript(1);

@@ -39,6 +39,8 @@ std::optional<EventMessage> EventMessageFor(u8 eventType, const std::string& sto
 // Makes the next GameStart of a new game begin on map `map` at entry
 // `entry` with the party there, instead of the opening.
 void SetStartMap(u16 map, u8 entry);
+// With a start map: party slot 1..4 travels with the leader from the start.
+void SetStartCompanion(i32 slot);
 
 // The mode names headless runs report.
 void RegisterGameModeNames();

@@ -26,6 +26,8 @@ Headless runs and replays:
   --shot FRAME:FILE.png   write the screen after frame pass FRAME (repeatable)
   --state-out FILE.json   write the game's state at exit
   --start-map M --entry E start a game on map M at entry point E (default 0)
+  --companion N           with --start-map: party member N (1..4) travels with
+                          the leader from the start
 
 Other:
   --verbose               debug output on stderr (also VELQARA_DEBUG=1)
@@ -107,11 +109,16 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       u32 e = 0;
       if (!value(v) || !ParseDecimal(v, 49, e)) return fail("--entry needs an entry point (0..49)");
       o.startEntry = e;
+    } else if (a == "--companion") {
+      u32 c = 0;
+      if (!value(v) || !ParseDecimal(v, 4, c) || c == 0) return fail("--companion needs a party slot (1..4)");
+      o.startCompanion = c;
     } else {
       return fail("unknown option '" + a + "'");
     }
   }
   if (o.startEntry && !o.startMap) return fail("--entry needs --start-map");
+  if (o.startCompanion && !o.startMap) return fail("--companion needs --start-map");
   return out;
 }
 

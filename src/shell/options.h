@@ -26,6 +26,7 @@ struct GameOptions {
   std::optional<std::string> stateOut;
   std::optional<u32> startMap;
   std::optional<u32> startEntry;
+  std::optional<u32> startCompanion;
   platform::DisplayOptions display;
   bool verbose = false;
   bool help = false;

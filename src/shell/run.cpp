@@ -167,6 +167,7 @@ int RunGame(const GameOptions& o) {
   RegisterGameModeNames();
   if (o.startMap) {
     SetStartMap(static_cast<u16>(*o.startMap), static_cast<u8>(o.startEntry.value_or(0)));
+    if (o.startCompanion) SetStartCompanion(static_cast<i32>(*o.startCompanion));
     SetFirstMode(&StartOnMap);
   }
   CreateScreenObject();
