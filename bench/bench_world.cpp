@@ -10,6 +10,8 @@
 #include "gfx/sprite.h"
 #include "shell/app.h"
 #include "shell/game_state.h"
+#include "world/character_images.h"
+#include "world/characters.h"
 #include "world/map.h"
 #include "world/view.h"
 
@@ -45,7 +47,32 @@ std::vector<u8> Diamond(u8 index) {
   return s;
 }
 
-void BM_DrawWorldFullLayers(benchmark::State& state) {
+// The demo's people standing in the middle of the view, drawn in the third
+// layer's pass: `count` of them with the demo's character sets, from
+// VELQARA_DEMO_DIR. False without the demo.
+bool PlacePeople(u32 count) {
+  const char* dir = std::getenv("VELQARA_DEMO_DIR");
+  if (dir == nullptr) return false;
+  datapath::SetDataDirectory(dir);
+  static const u32 kShapes[] = {2, 3, 4, 60, 61, 62, 130};
+  characterCount = static_cast<u16>(count);
+  for (u32 i = 0; i < count; ++i) {
+    CharacterRecord& c = characters[i];
+    const u32 shape = kShapes[i % 7];
+    if (!LoadCharacterAnimation(c, shape) || !LoadCharacterImages(c, shape, 2)) return false;
+    // Cells (x + y, y - x) spread over the screen's middle.
+    const u32 sum = 420 + 3 * (i % 6);
+    u32 diff = 30 + 5 * (i / 6);
+    diff += (sum - diff) & 1;
+    const MapPixel p = CellToPixel((sum - diff) / 2, (sum + diff) / 2);
+    PlaceAtPixel(c, p.x, p.y);
+    c.facing = static_cast<u8>(i % 8);
+    c.action = static_cast<u8>(i % 3);
+  }
+  return true;
+}
+
+void DrawWorldFullLayers(benchmark::State& state, u32 people) {
   std::vector<u16> page(1280 * 960, 0);
   std::vector<u8> tables(kBlendBlockSize);
   SetSpriteLayout(2);
@@ -74,15 +101,26 @@ void BM_DrawWorldFullLayers(benchmark::State& state) {
         StoreU16(&m.cells[4 + layer * kLayerBytes + (y * 512 + x) * 2],
                  static_cast<u16>((layer + 1) | (layer == 3 ? 0x4000 : 0)));
   viewX = viewY = 200;
+  if (people != 0 && !PlacePeople(people)) {
+    state.SkipWithError("set VELQARA_DEMO_DIR to a directory made by velqara-tool make-demo");
+    ResetMapState();
+    return;
+  }
   for (auto _ : state) {
     DrawWorld();
     benchmark::ClobberMemory();
   }
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   ResetMapState();
+  ResetCharacters();
   pagePixels = nullptr;
 }
+
+void BM_DrawWorldFullLayers(benchmark::State& state) { DrawWorldFullLayers(state, 0); }
 BENCHMARK(BM_DrawWorldFullLayers)->Unit(benchmark::kMicrosecond);
+// The demo's busiest view: all four layers full and 30 people.
+void BM_DrawWorldFullLayers30People(benchmark::State& state) { DrawWorldFullLayers(state, 30); }
+BENCHMARK(BM_DrawWorldFullLayers30People)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,42 @@ TEST(PartyProgram, StartMapPlacesTheLeaderAtTheEntryAndStateListsIt) {
   ASSERT_TRUE(ParseMapHeader(header, *m));
   EXPECT_EQ(leader["cell"][0], m->entries[demo::kVillageEntry].x);
   EXPECT_EQ(leader["cell"][1], m->entries[demo::kVillageEntry].y);
+  fs::remove_all(dir);
+}
+
+TEST(PartyProgram, TheCompanionFollowsTheLeaderToAClickAndStopsAStepShort) {
+  const fs::path dir = fs::temp_directory_path() / ("velqara-walk-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  demo::DemoOptions quick;
+  quick.allGlyphs = false;
+  demo::MakeDemo(dir / "data", quick);
+  const fs::path input = dir / "walk.txt";
+  std::ofstream(input) << "10 move 470 330\n11 ldown 470 330\n12 lup 470 330\n";
+  const fs::path state = dir / "state.json";
+  const std::string cmd = std::string(VELQARA_BINARY) + " --data " + (dir / "data").string() +
+                          " --headless --frames 240 --start-map 110 --entry " + std::to_string(demo::kVillageEntry) +
+                          " --companion 1 --input " + input.string() + " --state-out " + state.string() +
+                          " >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream in(state);
+  const auto j = nlohmann::json::parse(in);
+  ASSERT_EQ(j["characters"].size(), 2u) << j.dump();
+  const auto& leader = j["characters"][0];
+  const auto& companion = j["characters"][1];
+  EXPECT_EQ(companion["slot"], 1);
+  std::ifstream mi(dir / "data" / "map" / "wrd00110.mi", std::ios::binary);
+  const std::vector<u8> header((std::istreambuf_iterator<char>(mi)), std::istreambuf_iterator<char>());
+  auto m = std::make_unique<MapRecord>();
+  ASSERT_TRUE(ParseMapHeader(header, *m));
+  const EntryPoint& entry = m->entries[demo::kVillageEntry];
+  const i64 lx = leader["cell"][0].get<i64>(), ly = leader["cell"][1].get<i64>();
+  const i64 cx = companion["cell"][0].get<i64>(), cy = companion["cell"][1].get<i64>();
+  EXPECT_TRUE(lx != entry.x || ly != entry.y) << "the leader walked";
+  EXPECT_LE(std::max(std::abs(lx - cx), std::abs(ly - cy)), 1) << "the companion stands beside the leader";
+  EXPECT_TRUE(lx != cx || ly != cy);
+  EXPECT_EQ(leader["action"], 0);
+  EXPECT_EQ(companion["action"], 0);
   fs::remove_all(dir);
 }
 
