@@ -155,7 +155,7 @@ TEST(TablesTool, PackFillsLeftOutFieldsAndRefusesBadOnes) {
 
 TEST(TablesTool, CharacterAnimationListDump) {
   testing::ScratchDataDir dir("chr-ani-dump");
-  dir.WriteText("ani00002", ";block stand walk run\n20\n4\n8\n8\n");
+  dir.WriteText("ani00002", ";frames\n20\n4\n8\n8\n");
   const ToolRun r = RunTool("dump --as chr-ani " + (dir.root() / "ani00002").string());
   ASSERT_EQ(r.status, 0) << r.err;
   const auto j = nlohmann::json::parse(r.out);
