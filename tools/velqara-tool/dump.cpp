@@ -8,6 +8,7 @@
 
 #include "content/big5.h"
 #include "gfx/image_formats.h"
+#include "velqara-tool/text_tool.h"
 #include "world/map.h"
 
 namespace velqara::tool {
@@ -163,6 +164,9 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "map") return DumpKind::MapCells;
   if (n == "imageset") return DumpKind::ImageSet;
   if (n == "ani-list") return DumpKind::AnimationList;
+  if (n == "f0") return DumpKind::FontF0;
+  if (n == "f1") return DumpKind::FontF1;
+  if (n == "lang" || n == "str") return DumpKind::LangStr;
   return std::nullopt;
 }
 
@@ -170,7 +174,9 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
-  if (kind != DumpKind::MapHeader && kind != DumpKind::TileAnims && kind != DumpKind::MapCells) return std::nullopt;
+  if (kind != DumpKind::MapHeader && kind != DumpKind::TileAnims && kind != DumpKind::MapCells &&
+      kind != DumpKind::FontF0 && kind != DumpKind::FontF1 && kind != DumpKind::LangStr)
+    return std::nullopt;
   return kind;
 }
 
@@ -181,6 +187,9 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::MapCells: return "map";
     case DumpKind::ImageSet: return "imageset";
     case DumpKind::AnimationList: return "ani-list";
+    case DumpKind::FontF0: return "f0";
+    case DumpKind::FontF1: return "f1";
+    case DumpKind::LangStr: return "lang";
   }
   return "";
 }
@@ -193,6 +202,15 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::MapCells: return DumpCells(bytes, error);
     case DumpKind::ImageSet: return DumpImageSet(bytes, options.table, error);
     case DumpKind::AnimationList: return DumpAnimationList(bytes, options.lines);
+    case DumpKind::FontF0:
+    case DumpKind::FontF1:
+      if (!options.glyphSize) {
+        error = "a font file does not hold its glyph size: give it with --size WxH";
+        return {};
+      }
+      return DumpFont(kind == DumpKind::FontF0 ? 1 : 4, bytes, {options.glyphSize->first, options.glyphSize->second},
+                      {options.glyphRange.first, options.glyphRange.second});
+    case DumpKind::LangStr: return DumpLangStr(bytes);
   }
   return {};
 }

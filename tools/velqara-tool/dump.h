@@ -14,8 +14,8 @@ namespace velqara::tool {
 
 // The kinds of file dump knows. The map files go by the extension they
 // carry; image sets and animation lists have none and are named with --as.
-enum class DumpKind { MapHeader, TileAnims, MapCells, ImageSet, AnimationList };
-// "mi", "ani", "map", "imageset", "ani-list" (any case)
+enum class DumpKind { MapHeader, TileAnims, MapCells, ImageSet, AnimationList, FontF0, FontF1, LangStr };
+// "mi", "ani", "map", "imageset", "ani-list", "f0", "f1", "lang" (any case)
 std::optional<DumpKind> DumpKindByName(std::string_view name);
 std::optional<DumpKind> DumpKindOfFile(std::string_view path);  // by the extension
 const char* DumpKindName(DumpKind kind);
@@ -28,6 +28,9 @@ struct DumpOptions {
   std::optional<ByteSpan> table;
   // AnimationList: how many lines the reader takes.
   u32 lines = kDefaultAnimationLines;
+  // Fonts: the glyph size (not stored in the file) and the glyphs shown.
+  std::optional<std::pair<u32, u32>> glyphSize;
+  std::pair<u32, u32> glyphRange{0, 0xFFFFFFFFu};
 };
 
 // The file's fields, or an error message in `error` (a file too short for

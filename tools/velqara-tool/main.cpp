@@ -15,6 +15,7 @@
 
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
+#include "velqara-tool/text_tool.h"
 
 namespace {
 
@@ -33,8 +34,11 @@ const char* const kUsage =
     "Commands:\n"
     "  make-demo OUT               write the demo game's data directory into OUT\n"
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
-    "                              imageset, ani-list; by default the file's\n"
-    "                              extension)\n"
+    "                              imageset, ani-list, f0, f1, lang; by default\n"
+    "                              the file's extension)\n"
+    "  pack IN.json OUT            write a font or Lang.str from its JSON dump\n"
+    "  render-text --data DIR SIZE TEXT OUT.png\n"
+    "                              draw a text with the game's SIZE-pixel printer\n"
     "\n"
     "  velqara-tool COMMAND --help  describes one command\n"
     "  velqara-tool --version       prints the version\n"
@@ -49,7 +53,7 @@ const char* const kMakeDemoUsage =
     "replaced; nothing else in OUT is touched.\n";
 
 const char* const kDumpUsage =
-    "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--lines N] FILE...\n"
+    "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--lines N] [--size WxH] [--glyphs RANGE] FILE...\n"
     "\n"
     "Prints each FILE as JSON with the engine's field names: one object for one\n"
     "file, an array of objects (in argument order) for several. Every object has\n"
@@ -66,13 +70,19 @@ const char* const kDumpUsage =
     "       plain pictures; xOffset, yOffset and marker of sprites; truncated for a\n"
     "       picture the data cannot hold)\n"
     "  ani-list  an animation list: lines, values (comment lines give none)\n"
+    "  f0, f1  a font (.F0 1 bit a pixel, .F1 4 bits): glyphWidth, glyphHeight,\n"
+    "       bytesPerGlyph, glyphCount, trailing, glyphs (index, character, rows)\n"
+    "  lang  Languages\\Lang.str: lineCount, lines (as UTF-8), finalCrLf, ctrlZ\n"
     "\n"
     "--as KIND reads every FILE as that kind, whatever its extension; image sets\n"
     "and animation lists have no extension of their own and always need it.\n"
     "--table TABLE  with --as imageset: the set is a table + data pair, TABLE its\n"
     "       table and the one FILE its data (without it, FILE is a single-file set)\n"
     "--lines N  with --as ani-list: the lines read (default 18; missing lines\n"
-    "       read as 0)\n";
+    "       read as 0)\n"
+    "--size WxH  a font's glyph size; the game's ten font files are known by\n"
+    "       name (B5F18.F1 is 18x18), others need it\n"
+    "--glyphs N or FIRST-LAST  a font's glyphs shown (default all)\n";
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
@@ -111,10 +121,12 @@ int Dump(const Args& args) {
     return kOk;
   }
   using velqara::tool::DumpKind;
-  const std::string kinds = "mi, ani, map, imageset or ani-list";
+  const std::string kinds = "mi, ani, map, imageset, ani-list, f0, f1 or lang";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
+  std::optional<std::pair<velqara::u32, velqara::u32>> glyphSize;
+  std::optional<std::pair<velqara::u32, velqara::u32>> glyphRange;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--as") {
@@ -130,6 +142,16 @@ int Dump(const Args& args) {
       if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos)
         return Fail(kBadArguments, "dump: --lines takes a number from 0 to 999999, not '" + n + "'");
       lines = static_cast<velqara::u32>(std::stoul(n));
+    } else if (args[i] == "--size") {
+      if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --size needs WxH");
+      const auto size = velqara::tool::ParseGlyphSize(args[++i]);
+      if (!size) return Fail(kBadArguments, "dump: --size takes WxH, each 1..256, not '" + args[i] + "'");
+      glyphSize = std::make_pair(size->width, size->height);
+    } else if (args[i] == "--glyphs") {
+      if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --glyphs needs N or FIRST-LAST");
+      const auto range = velqara::tool::ParseGlyphRange(args[++i]);
+      if (!range) return Fail(kBadArguments, "dump: --glyphs takes N or FIRST-LAST, not '" + args[i] + "'");
+      glyphRange = std::make_pair(range->first, range->last);
     } else if (args[i] == "--") {
       files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       break;
@@ -169,7 +191,14 @@ int Dump(const Args& args) {
     std::vector<velqara::u8> bytes;
     if (const auto problem = read(file, bytes)) return Fail(kBadArguments, *problem);
     std::string error;
-    nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error, options);
+    velqara::tool::DumpOptions fileOptions = options;
+    if (*kind == DumpKind::FontF0 || *kind == DumpKind::FontF1) {
+      fileOptions.glyphSize = glyphSize;
+      if (!glyphSize)
+        if (const auto named = velqara::tool::GlyphSizeOfFontName(file)) fileOptions.glyphSize = std::make_pair(named->width, named->height);
+      if (glyphRange) fileOptions.glyphRange = *glyphRange;
+    }
+    nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error, fileOptions);
     if (!error.empty()) return Fail(kBadArguments, "dump: " + file + ": " + error);
     nlohmann::ordered_json j;
     j["file"] = file;
@@ -200,5 +229,7 @@ int main(int argc, char** argv) {
   }
   if (command == "make-demo") return MakeDemo(rest);
   if (command == "dump") return Dump(rest);
+  if (command == "pack") return velqara::tool::PackCommand(rest);
+  if (command == "render-text") return velqara::tool::RenderTextCommand(rest);
   return Fail(kBadArguments, "unknown command '" + command + "'");
 }
