@@ -353,6 +353,19 @@ TEST(LangStr, LinesEndAtCrLfWhateverTheFileEnding) {
   EXPECT_STREQ(LangLine(0), "");
 }
 
+TEST(LangStr, FormatsAreCheckedAgainstTheArguments) {
+  const std::string file = "Lv %-3d\r\n%n\r\n%s%s\r\n100%%\r\n%*d";
+  ParseLangStr(std::vector<u8>(file.begin(), file.end()));
+  EXPECT_STREQ(LangFormat(0, "d"), "Lv %-3d");
+  EXPECT_STREQ(LangFormat(0, "s"), "%s");  // a %d where a text is passed
+  EXPECT_STREQ(LangFormat(1, "d"), "%d");  // %n writes
+  EXPECT_STREQ(LangFormat(2, "s"), "%s");  // one argument, two conversions
+  EXPECT_STREQ(LangFormat(3, ""), "100%%");
+  EXPECT_STREQ(LangFormat(4, "d"), "%d");  // '*' takes an argument of its own
+  EXPECT_STREQ(LangFormat(9, "s"), "%s");
+  FreeLangStr();
+}
+
 TEST(LangStr, LoadsThroughTheDataDirectory) {
   testing::ScratchDataDir dir("langstr");
   dir.WriteText("languages/LANG.STR", content::EncodeLangStr({"\xA6\x73\xC0\xC9", "OK"}, true));
