@@ -228,6 +228,26 @@ TEST_F(Fonts, F1ShadowGoesUnderTheTextOffsetDownRight) {
   EXPECT_EQ(At(5, 6), 0x8410);
 }
 
+TEST_F(Fonts, F1GlyphsWithEmptyRowsLandWhereTheirInkIs) {
+  // Glyph 0: ink only in its last row; glyph 1: empty (drawn as nothing);
+  // glyph 2: ink in the middle row. Narrow glyphs, so the rows skipped above
+  // the ink are shorter than a mask header.
+  const std::vector<u8> pixels = {0, 0, 0, 0, 9, 15, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0};
+  ASSERT_EQ(LoadFontBytes(printer18, 0, content::EncodeFont(4, 2, 3, pixels), 2, 3, 1), 1);
+  SetShadow(printer18, 0, 1);
+  page_.assign(page_.size(), 0x8410);
+  for (int twice = 0; twice < 2; ++twice) PrintText(printer18, 10, 10, " !\"");
+  EXPECT_EQ(At(11, 12), kWhite);
+  EXPECT_NE(At(10, 12), 0x8410);  // coverage 9
+  EXPECT_EQ(At(12, 13), 0);       // the shadow of (11, 12)
+  EXPECT_EQ(At(10, 10), 0x8410);
+  EXPECT_EQ(At(14, 11), kWhite);  // glyph 2 at x = 14 (advances of 2)
+  EXPECT_EQ(At(15, 12), 0);
+  int changed = 0;
+  for (u16 p : page_) changed += p != 0x8410;
+  EXPECT_EQ(changed, 4 + 2);  // two ink pixels and their shadows, then one and its shadow
+}
+
 TEST_F(Fonts, PrintWrappedBreaksBeforeTheBoxEdge) {
   LoadNumberedPrinters();
   SetBox(printer16, 10, 10, 109, 59);  // 100 x 50

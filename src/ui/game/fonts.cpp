@@ -154,16 +154,39 @@ void FontF1::SetColour(u16 newForeground, u16 newBackground, u32 newLevel) {
 
 void FontF1::DrawGlyph(i32 x, i32 y, u32 glyph) {
   if (level == 0 || !ReadGlyph(glyph)) return;
-  const u32 pixels = glyphWidth * glyphHeight;
+  const u32 w = glyphWidth, h = glyphHeight;
   u8* out = picture.data() + 4;
   const u8* nibbles = readBuffer.data();
-  for (u32 i = 0; i < pixels; ++i) {
-    u32 a = (i & 1) ? nibbles[i >> 1] & 0x0F : nibbles[i >> 1] >> 4;
-    if (level < 16) a = a * level / 16;
-    out[i] = static_cast<u8>(a);
+  const u32 pixels = w * h;
+  u32 i = 0;
+  for (; i + 1 < pixels; i += 2) {
+    out[i] = nibbles[i >> 1] >> 4;
+    out[i + 1] = nibbles[i >> 1] & 0x0F;
   }
-  if (shadowOffset != 0) DrawAlphaMask16(x + shadowOffset, y + shadowOffset, shadowColour, picture);
-  DrawAlphaMask16(x, y, foreground, picture);
+  if (i < pixels) out[i] = nibbles[i >> 1] >> 4;
+  if (level < 16)
+    for (u32 k = 0; k < pixels; ++k) out[k] = static_cast<u8>(out[k] * level / 16);
+  // Only the rows from the first to the last with ink are drawn; the empty
+  // rows above and below would leave the page as it is anyway.
+  u32 top = 0, bottom = h;
+  auto empty = [&](u32 row) {
+    const u8* r = out + static_cast<std::size_t>(row) * w;
+    for (u32 c = 0; c < w; ++c)
+      if (r[c]) return false;
+    return true;
+  };
+  while (top < bottom && empty(top)) ++top;
+  while (bottom > top && empty(bottom - 1)) --bottom;
+  if (top == bottom) return;
+  // The rows above `top` are no longer needed: the header of the part drawn
+  // goes just in front of its first row.
+  const std::size_t at = static_cast<std::size_t>(top) * w;
+  StoreU16(picture.data() + at, static_cast<u16>(w));
+  StoreU16(picture.data() + at + 2, static_cast<u16>(bottom - top));
+  const ByteSpan mask(picture.data() + at, 4 + static_cast<std::size_t>(bottom - top) * w);
+  const i32 y0 = y + static_cast<i32>(top);
+  if (shadowOffset != 0) DrawAlphaMask16(x + shadowOffset, y0 + shadowOffset, shadowColour, mask);
+  DrawAlphaMask16(x, y0, foreground, mask);
 }
 
 // --------------------------------------------------------------- printers
