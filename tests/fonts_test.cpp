@@ -286,7 +286,7 @@ TEST_F(Fonts, NewLineStaysOnTheBoxsLastLine) {
 TEST_F(Fonts, TextIsClippedToTheDrawPage) {
   LoadNumberedPrinters();
   SetShadow(printer36, 0, 1);
-  for (const auto& [x, y] : std::vector<std::pair<i32, i32>>{{-20, -20}, {kPageW - 5, kPageH - 5}, {-(1 << 30), 1 << 30}})
+  for (const auto& [x, y] : std::vector<std::pair<i32, i32>>{{-20, -20}, {kPageW - 5, kPageH - 5}, {-(1 << 30), 1 << 30}, {INT32_MAX - 20, INT32_MAX}})
     PrintText(printer36, x, y, "W\xA4\x40");
   SUCCEED();  // the sanitizers and the page's own size would show a stray write
 }

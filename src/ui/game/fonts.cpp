@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -184,9 +185,13 @@ void FontF1::DrawGlyph(i32 x, i32 y, u32 glyph) {
   StoreU16(picture.data() + at, static_cast<u16>(w));
   StoreU16(picture.data() + at + 2, static_cast<u16>(bottom - top));
   const ByteSpan mask(picture.data() + at, 4 + static_cast<std::size_t>(bottom - top) * w);
-  const i32 y0 = y + static_cast<i32>(top);
-  if (shadowOffset != 0) DrawAlphaMask16(x + shadowOffset, y0 + shadowOffset, shadowColour, mask);
-  DrawAlphaMask16(x, y0, foreground, mask);
+  // Positions far outside any page are left out rather than wrapped round.
+  auto fits = [](i64 v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  const i64 y0 = static_cast<i64>(y) + top;
+  const i64 sx = static_cast<i64>(x) + shadowOffset, sy = y0 + shadowOffset;
+  if (shadowOffset != 0 && fits(sx) && fits(sy))
+    DrawAlphaMask16(static_cast<i32>(sx), static_cast<i32>(sy), shadowColour, mask);
+  if (fits(y0)) DrawAlphaMask16(x, static_cast<i32>(y0), foreground, mask);
 }
 
 // --------------------------------------------------------------- printers
@@ -276,6 +281,7 @@ i32 PrintText(TextPrinter& printer, i32 x, i32 y, const char* text) {
     advance = Character(printer, p, x, y, true, taken);
     if (taken == 0) break;
     p += taken;
+    if (static_cast<i64>(x) + advance > INT32_MAX) break;  // the rest is far off any page
     x += advance;
   }
   return advance;
@@ -294,14 +300,14 @@ i32 PrintAt(TextPrinter& printer, i32 x, i32 y, const char* format, ...) {
 i32 TextWidth(const TextPrinter& printer, const char* text) {
   if (text == nullptr) return 0;
   const u8* p = reinterpret_cast<const u8*>(text);
-  i32 width = 0;
+  i64 width = 0;
   while (*p != 0) {
     int taken = 0;
     width += Character(printer, p, 0, 0, false, taken);
     if (taken == 0) break;
     p += taken;
   }
-  return width;
+  return static_cast<i32>(std::min<i64>(width, INT32_MAX));
 }
 
 void SetBox(TextPrinter& printer, i32 left, i32 top, i32 right, i32 bottom) {
@@ -330,8 +336,10 @@ void PrintWrapped(TextPrinter& printer, const char* text) {
     int taken = 0;
     const i32 advance = Character(printer, p, 0, 0, false, taken);
     if (taken == 0) break;
-    if (printer.cursorX + advance >= printer.boxWidth) NewLine(printer);
-    Character(printer, p, printer.boxX + printer.cursorX, printer.boxY + printer.cursorY, true, taken);
+    if (static_cast<i64>(printer.cursorX) + advance >= printer.boxWidth) NewLine(printer);
+    const i64 x = static_cast<i64>(printer.boxX) + printer.cursorX, y = static_cast<i64>(printer.boxY) + printer.cursorY;
+    if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX)
+      Character(printer, p, static_cast<i32>(x), static_cast<i32>(y), true, taken);
     if (advance != 0) printer.cursorX += advance;
     p += taken;
   }
