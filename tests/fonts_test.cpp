@@ -228,6 +228,26 @@ TEST_F(Fonts, F1ShadowGoesUnderTheTextOffsetDownRight) {
   EXPECT_EQ(At(5, 6), 0x8410);
 }
 
+TEST_F(Fonts, F1GlyphsWithEmptyRowsLandWhereTheirInkIs) {
+  // Glyph 0: ink only in its last row; glyph 1: empty (drawn as nothing);
+  // glyph 2: ink in the middle row. Narrow glyphs, so the rows skipped above
+  // the ink are shorter than a mask header.
+  const std::vector<u8> pixels = {0, 0, 0, 0, 9, 15, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0};
+  ASSERT_EQ(LoadFontBytes(printer18, 0, content::EncodeFont(4, 2, 3, pixels), 2, 3, 1), 1);
+  SetShadow(printer18, 0, 1);
+  page_.assign(page_.size(), 0x8410);
+  for (int twice = 0; twice < 2; ++twice) PrintText(printer18, 10, 10, " !\"");
+  EXPECT_EQ(At(11, 12), kWhite);
+  EXPECT_NE(At(10, 12), 0x8410);  // coverage 9
+  EXPECT_EQ(At(12, 13), 0);       // the shadow of (11, 12)
+  EXPECT_EQ(At(10, 10), 0x8410);
+  EXPECT_EQ(At(14, 11), kWhite);  // glyph 2 at x = 14 (advances of 2)
+  EXPECT_EQ(At(15, 12), 0);
+  int changed = 0;
+  for (u16 p : page_) changed += p != 0x8410;
+  EXPECT_EQ(changed, 4 + 2);  // two ink pixels and their shadows, then one and its shadow
+}
+
 TEST_F(Fonts, PrintWrappedBreaksBeforeTheBoxEdge) {
   LoadNumberedPrinters();
   SetBox(printer16, 10, 10, 109, 59);  // 100 x 50
@@ -266,7 +286,7 @@ TEST_F(Fonts, NewLineStaysOnTheBoxsLastLine) {
 TEST_F(Fonts, TextIsClippedToTheDrawPage) {
   LoadNumberedPrinters();
   SetShadow(printer36, 0, 1);
-  for (const auto& [x, y] : std::vector<std::pair<i32, i32>>{{-20, -20}, {kPageW - 5, kPageH - 5}, {-(1 << 30), 1 << 30}})
+  for (const auto& [x, y] : std::vector<std::pair<i32, i32>>{{-20, -20}, {kPageW - 5, kPageH - 5}, {-(1 << 30), 1 << 30}, {INT32_MAX - 20, INT32_MAX}})
     PrintText(printer36, x, y, "W\xA4\x40");
   SUCCEED();  // the sanitizers and the page's own size would show a stray write
 }
@@ -351,6 +371,19 @@ TEST(LangStr, LinesEndAtCrLfWhateverTheFileEnding) {
   FreeLangStr();
   EXPECT_EQ(LangLastLine(), -1);
   EXPECT_STREQ(LangLine(0), "");
+}
+
+TEST(LangStr, FormatsAreCheckedAgainstTheArguments) {
+  const std::string file = "Lv %-3d\r\n%n\r\n%s%s\r\n100%%\r\n%*d";
+  ParseLangStr(std::vector<u8>(file.begin(), file.end()));
+  EXPECT_STREQ(LangFormat(0, "d"), "Lv %-3d");
+  EXPECT_STREQ(LangFormat(0, "s"), "%s");  // a %d where a text is passed
+  EXPECT_STREQ(LangFormat(1, "d"), "%d");  // %n writes
+  EXPECT_STREQ(LangFormat(2, "s"), "%s");  // one argument, two conversions
+  EXPECT_STREQ(LangFormat(3, ""), "100%%");
+  EXPECT_STREQ(LangFormat(4, "d"), "%d");  // '*' takes an argument of its own
+  EXPECT_STREQ(LangFormat(9, "s"), "%s");
+  FreeLangStr();
 }
 
 TEST(LangStr, LoadsThroughTheDataDirectory) {

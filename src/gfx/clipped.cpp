@@ -311,10 +311,24 @@ void DrawUiBitmapAlpha(i32 x, i32 y, std::span<const u8> bitmap, std::span<const
 }
 
 void DrawAlphaMask16(i32 x, i32 y, u16 colour, std::span<const u8> mask) {
-  DrawMaskPixels(x, y, mask, [colour](u8* dst, u8 value) {
+  // MixPixel with k = 4, the colour's channels and the masks taken once:
+  // every glyph of the anti-aliased fonts comes through here.
+  const PixelLayoutState& layout = CurrentPixelLayout();
+  const i32 rm = layout.redMask, gm = layout.greenMask, bm = layout.blueMask;
+  const i32 sr = colour & rm, sg = colour & gm, sb = colour & bm;
+  DrawMaskPixels(x, y, mask, [=](u8* dst, u8 value) {
     const i32 a = std::min<i32>(value, 15);
     if (a == 0) return;
-    StoreU16(dst, a == 15 ? colour : MixPixel(colour, LoadU16(dst), a, 4));
+    if (a == 15) {
+      StoreU16(dst, colour);
+      return;
+    }
+    const i32 d = LoadU16(dst);
+    const i32 dr = d & rm, dg = d & gm, db = d & bm;
+    const i32 r = ((((sr - dr) * a) >> 4 & rm) + dr) & rm;
+    const i32 g = ((((sg - dg) * a) >> 4 & gm) + dg) & gm;
+    const i32 b = ((((sb - db) * a) >> 4 & bm) + db) & bm;
+    StoreU16(dst, static_cast<u16>(r | g | b));
   });
 }
 

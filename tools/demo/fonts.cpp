@@ -68,8 +68,9 @@ class Rasteriser {
   void Render(u32 cp, u32 w, u32 h, u32 levels, u8* cell) {
     const FT_UInt index = FT_Get_Char_Index(face_, cp);
     if (index == 0) return;
-    // Small one-bit glyphs read best hinted; the coverage fonts keep their shapes unhinted.
-    const FT_Int32 flags = FT_LOAD_RENDER | (levels == 2 ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING);
+    // Small one-bit glyphs read best fully hinted; the coverage fonts are
+    // hinted lightly (vertically only), which keeps thin strokes crisp.
+    const FT_Int32 flags = FT_LOAD_RENDER | (levels == 2 ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
     if (FT_Load_Glyph(face_, index, flags)) return;
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bm = slot->bitmap;

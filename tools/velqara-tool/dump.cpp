@@ -11,6 +11,7 @@
 #include "velqara-tool/tables_json.h"
 #include "world/character_images.h"
 #include "velqara-tool/ui_commands.h"
+#include "velqara-tool/text_tool.h"
 #include "world/map.h"
 
 namespace velqara::tool {
@@ -190,6 +191,9 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "icons") return DumpKind::IconTable;
   if (n == "ui-bitmap") return DumpKind::UiBitmap;
   if (n == "ui-run-bitmap") return DumpKind::UiRunBitmap;
+  if (n == "f0") return DumpKind::FontF0;
+  if (n == "f1") return DumpKind::FontF1;
+  if (n == "lang" || n == "str") return DumpKind::LangStr;
   return std::nullopt;
 }
 
@@ -219,6 +223,9 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::IconTable: return "icons";
     case DumpKind::UiBitmap: return "ui-bitmap";
     case DumpKind::UiRunBitmap: return "ui-run-bitmap";
+    case DumpKind::FontF0: return "f0";
+    case DumpKind::FontF1: return "f1";
+    case DumpKind::LangStr: return "lang";
   }
   return "";
 }
@@ -240,6 +247,15 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::IconTable: return DumpIconTable(bytes, error);
     case DumpKind::UiBitmap: return DumpUiBitmap(bytes, error);
     case DumpKind::UiRunBitmap: return DumpUiRunBitmap(bytes, error);
+    case DumpKind::FontF0:
+    case DumpKind::FontF1:
+      if (!options.glyphSize) {
+        error = "a font file does not hold its glyph size: give it with --size WxH";
+        return {};
+      }
+      return DumpFont(kind == DumpKind::FontF0 ? 1 : 4, bytes, {options.glyphSize->first, options.glyphSize->second},
+                      {options.glyphRange.first, options.glyphRange.second});
+    case DumpKind::LangStr: return DumpLangStr(bytes);
   }
   return {};
 }

@@ -29,9 +29,13 @@ enum class DumpKind {
   IconTable,           // "icons"
   UiBitmap,            // "ui-bitmap"
   UiRunBitmap,         // "ui-run-bitmap", also by the extension .rle
+  FontF0,              // "f0"
+  FontF1,              // "f1"
+  LangStr,             // "lang" or "str"
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
-// "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap" (any case)
+// "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang"
+// (any case)
 std::optional<DumpKind> DumpKindByName(std::string_view name);
 std::optional<DumpKind> DumpKindOfFile(std::string_view path);  // by the extension
 const char* DumpKindName(DumpKind kind);
@@ -46,6 +50,9 @@ struct DumpOptions {
   bool compact = false;
   // AnimationList: how many lines the reader takes.
   u32 lines = kDefaultAnimationLines;
+  // Fonts: the glyph size (not stored in the file) and the glyphs shown.
+  std::optional<std::pair<u32, u32>> glyphSize;
+  std::pair<u32, u32> glyphRange{0, 0xFFFFFFFFu};
 };
 
 // The file's fields, or an error message in `error` (a file too short for

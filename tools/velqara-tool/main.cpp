@@ -21,6 +21,7 @@
 #include "velqara-tool/tables_json.h"
 #include "velqara-tool/ui_commands.h"
 #include "velqara-tool/render.h"
+#include "velqara-tool/text_tool.h"
 
 namespace {
 
@@ -41,10 +42,11 @@ const char* const kUsage =
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
     "                              imageset, ani-list, dbc, dbo, dbk, chr-ani,\n"
     "                              indexed, lzo, icons, ui-bitmap,\n"
-    "                              ui-run-bitmap; by default the file's\n"
-    "                              extension)\n"
+    "                              ui-run-bitmap, f0, f1, lang; by default the\n"
+    "                              file's extension)\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
     "  pack --as KIND OUT INPUT... write an interface file from its parts\n"
+    "  pack IN.json OUT            write a font or Lang.str from its JSON dump\n"
     "  path --data DIR MAP FX FY TX TY\n"
     "                              the game's path search on map MAP from cell\n"
     "                              (FX, FY) to (TX, TY): step count, then codes\n"
@@ -55,6 +57,8 @@ const char* const kUsage =
     "                              draw a map's four tile layers as PNG\n"
     "  render-sheet --data DIR SHAPE OUT.png\n"
     "                              a character's facings and actions on one PNG\n"
+    "  render-text --data DIR SIZE TEXT OUT.png\n"
+    "                              draw a text with the game's SIZE-pixel printer\n"
     "\n"
     "  velqara-tool COMMAND --help  describes one command\n"
     "  velqara-tool --version       prints the version\n"
@@ -69,7 +73,8 @@ const char* const kMakeDemoUsage =
     "replaced; nothing else in OUT is touched.\n";
 
 const char* const kDumpUsage =
-    "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--compact] [--lines N] FILE...\n"
+    "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--compact] [--lines N] [--size WxH]\n"
+    "                         [--glyphs RANGE] FILE...\n"
     "\n"
     "Prints each FILE as JSON with the engine's field names: one object for one\n"
     "file, an array of objects (in argument order) for several. Every object has\n"
@@ -104,6 +109,9 @@ const char* const kDumpUsage =
     "  ui-bitmap  widthBytes, width, height, pixelBytes, complete\n"
     "  ui-run-bitmap  (also .rle) widthBytes, width, height, opaquePixels,\n"
     "       complete (problem: where the rows go wrong)\n"
+    "  f0, f1  a font (.F0 1 bit a pixel, .F1 4 bits): glyphWidth, glyphHeight,\n"
+    "       bytesPerGlyph, glyphCount, trailing, glyphs (index, character, rows)\n"
+    "  lang  Languages\\Lang.str: lineCount, lines (as UTF-8), finalCrLf, ctrlZ\n"
     "\n"
     "--as KIND reads every FILE as that kind, whatever its extension; image sets\n"
     "and animation lists have no extension of their own and always need it.\n"
@@ -112,7 +120,10 @@ const char* const kDumpUsage =
     "--compact  with --as imageset: the sprites have no hot-spot offsets (the\n"
     "       loading bar's frame, Misc\\LdBar.tbl with Misc\\LdBar.dat)\n"
     "--lines N  with --as ani-list: the lines read (default 18; missing lines\n"
-    "       read as 0)\n";
+    "       read as 0)\n"
+    "--size WxH  a font's glyph size; the game's ten font files are known by\n"
+    "       name (B5F18.F1 is 18x18), others need it\n"
+    "--glyphs N or FIRST-LAST  a font's glyphs shown (default all)\n";
 
 const char* const kRenderUsage =
     "Usage: velqara-tool render [OPTIONS] TABLE DATA INDEX OUT.png\n"
@@ -197,11 +208,14 @@ int Dump(const Args& args) {
   }
   using velqara::tool::DumpKind;
   const std::string kinds =
-      "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, chr-ani, indexed, lzo, icons, ui-bitmap or ui-run-bitmap";
+      "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, chr-ani, indexed, lzo, icons, ui-bitmap, ui-run-bitmap, "
+      "f0, f1 or lang";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
   bool compact = false;
+  std::optional<std::pair<velqara::u32, velqara::u32>> glyphSize;
+  std::optional<std::pair<velqara::u32, velqara::u32>> glyphRange;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--as") {
@@ -219,6 +233,16 @@ int Dump(const Args& args) {
       if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos)
         return Fail(kBadArguments, "dump: --lines takes a number from 0 to 999999, not '" + n + "'");
       lines = static_cast<velqara::u32>(std::stoul(n));
+    } else if (args[i] == "--size") {
+      if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --size needs WxH");
+      const auto size = velqara::tool::ParseGlyphSize(args[++i]);
+      if (!size) return Fail(kBadArguments, "dump: --size takes WxH, each 1..256, not '" + args[i] + "'");
+      glyphSize = std::make_pair(size->width, size->height);
+    } else if (args[i] == "--glyphs") {
+      if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --glyphs needs N or FIRST-LAST");
+      const auto range = velqara::tool::ParseGlyphRange(args[++i]);
+      if (!range) return Fail(kBadArguments, "dump: --glyphs takes N or FIRST-LAST, not '" + args[i] + "'");
+      glyphRange = std::make_pair(range->first, range->last);
     } else if (args[i] == "--") {
       files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       break;
@@ -260,7 +284,14 @@ int Dump(const Args& args) {
     std::vector<velqara::u8> bytes;
     if (const auto problem = read(file, bytes)) return Fail(kBadArguments, *problem);
     std::string error;
-    nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error, options);
+    velqara::tool::DumpOptions fileOptions = options;
+    if (*kind == DumpKind::FontF0 || *kind == DumpKind::FontF1) {
+      fileOptions.glyphSize = glyphSize;
+      if (!glyphSize)
+        if (const auto named = velqara::tool::GlyphSizeOfFontName(file)) fileOptions.glyphSize = std::make_pair(named->width, named->height);
+      if (glyphRange) fileOptions.glyphRange = *glyphRange;
+    }
+    nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error, fileOptions);
     if (!error.empty()) return Fail(kBadArguments, "dump: " + file + ": " + error);
     nlohmann::ordered_json j;
     j["file"] = file;
@@ -524,7 +555,9 @@ int main(int argc, char** argv) {
       Pack(rest);
       std::fputs("\n", stdout);
     }
-    return velqara::tool::PackCommand(rest);
+    for (const std::string& a : rest)
+      if (a == "--as") return velqara::tool::PackCommand(rest);
+    return velqara::tool::PackTextCommand(rest);
   }
   if (command == "path") return velqara::tool::PathCommand(rest);
   if (command == "render") {
@@ -535,5 +568,6 @@ int main(int argc, char** argv) {
   }
   if (command == "render-map") return RenderMap(rest);
   if (command == "render-sheet") return RenderSheet(rest);
+  if (command == "render-text") return velqara::tool::RenderTextCommand(rest);
   return Fail(kBadArguments, "unknown command '" + command + "'");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -154,16 +155,43 @@ void FontF1::SetColour(u16 newForeground, u16 newBackground, u32 newLevel) {
 
 void FontF1::DrawGlyph(i32 x, i32 y, u32 glyph) {
   if (level == 0 || !ReadGlyph(glyph)) return;
-  const u32 pixels = glyphWidth * glyphHeight;
+  const u32 w = glyphWidth, h = glyphHeight;
   u8* out = picture.data() + 4;
   const u8* nibbles = readBuffer.data();
-  for (u32 i = 0; i < pixels; ++i) {
-    u32 a = (i & 1) ? nibbles[i >> 1] & 0x0F : nibbles[i >> 1] >> 4;
-    if (level < 16) a = a * level / 16;
-    out[i] = static_cast<u8>(a);
+  const u32 pixels = w * h;
+  u32 i = 0;
+  for (; i + 1 < pixels; i += 2) {
+    out[i] = nibbles[i >> 1] >> 4;
+    out[i + 1] = nibbles[i >> 1] & 0x0F;
   }
-  if (shadowOffset != 0) DrawAlphaMask16(x + shadowOffset, y + shadowOffset, shadowColour, picture);
-  DrawAlphaMask16(x, y, foreground, picture);
+  if (i < pixels) out[i] = nibbles[i >> 1] >> 4;
+  if (level < 16)
+    for (u32 k = 0; k < pixels; ++k) out[k] = static_cast<u8>(out[k] * level / 16);
+  // Only the rows from the first to the last with ink are drawn; the empty
+  // rows above and below would leave the page as it is anyway.
+  u32 top = 0, bottom = h;
+  auto empty = [&](u32 row) {
+    const u8* r = out + static_cast<std::size_t>(row) * w;
+    for (u32 c = 0; c < w; ++c)
+      if (r[c]) return false;
+    return true;
+  };
+  while (top < bottom && empty(top)) ++top;
+  while (bottom > top && empty(bottom - 1)) --bottom;
+  if (top == bottom) return;
+  // The rows above `top` are no longer needed: the header of the part drawn
+  // goes just in front of its first row.
+  const std::size_t at = static_cast<std::size_t>(top) * w;
+  StoreU16(picture.data() + at, static_cast<u16>(w));
+  StoreU16(picture.data() + at + 2, static_cast<u16>(bottom - top));
+  const ByteSpan mask(picture.data() + at, 4 + static_cast<std::size_t>(bottom - top) * w);
+  // Positions far outside any page are left out rather than wrapped round.
+  auto fits = [](i64 v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  const i64 y0 = static_cast<i64>(y) + top;
+  const i64 sx = static_cast<i64>(x) + shadowOffset, sy = y0 + shadowOffset;
+  if (shadowOffset != 0 && fits(sx) && fits(sy))
+    DrawAlphaMask16(static_cast<i32>(sx), static_cast<i32>(sy), shadowColour, mask);
+  if (fits(y0)) DrawAlphaMask16(x, static_cast<i32>(y0), foreground, mask);
 }
 
 // --------------------------------------------------------------- printers
@@ -253,6 +281,7 @@ i32 PrintText(TextPrinter& printer, i32 x, i32 y, const char* text) {
     advance = Character(printer, p, x, y, true, taken);
     if (taken == 0) break;
     p += taken;
+    if (static_cast<i64>(x) + advance > INT32_MAX) break;  // the rest is far off any page
     x += advance;
   }
   return advance;
@@ -271,14 +300,14 @@ i32 PrintAt(TextPrinter& printer, i32 x, i32 y, const char* format, ...) {
 i32 TextWidth(const TextPrinter& printer, const char* text) {
   if (text == nullptr) return 0;
   const u8* p = reinterpret_cast<const u8*>(text);
-  i32 width = 0;
+  i64 width = 0;
   while (*p != 0) {
     int taken = 0;
     width += Character(printer, p, 0, 0, false, taken);
     if (taken == 0) break;
     p += taken;
   }
-  return width;
+  return static_cast<i32>(std::min<i64>(width, INT32_MAX));
 }
 
 void SetBox(TextPrinter& printer, i32 left, i32 top, i32 right, i32 bottom) {
@@ -307,8 +336,10 @@ void PrintWrapped(TextPrinter& printer, const char* text) {
     int taken = 0;
     const i32 advance = Character(printer, p, 0, 0, false, taken);
     if (taken == 0) break;
-    if (printer.cursorX + advance >= printer.boxWidth) NewLine(printer);
-    Character(printer, p, printer.boxX + printer.cursorX, printer.boxY + printer.cursorY, true, taken);
+    if (static_cast<i64>(printer.cursorX) + advance >= printer.boxWidth) NewLine(printer);
+    const i64 x = static_cast<i64>(printer.boxX) + printer.cursorX, y = static_cast<i64>(printer.boxY) + printer.cursorY;
+    if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX)
+      Character(printer, p, static_cast<i32>(x), static_cast<i32>(y), true, taken);
     if (advance != 0) printer.cursorX += advance;
     p += taken;
   }

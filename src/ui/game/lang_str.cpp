@@ -1,5 +1,9 @@
 #include "ui/game/lang_str.h"
 
+#include <cstring>
+#include <map>
+#include <optional>
+
 #include "ui/base/file_services.h"
 
 namespace velqara {
@@ -50,6 +54,39 @@ int LoadLangStr(const std::string& name) {
 const char* LangLine(i32 n) {
   if (n < 0 || static_cast<std::size_t>(n) >= lines.size()) return "";
   return reinterpret_cast<const char*>(langText.data() + lines[static_cast<std::size_t>(n)]);
+}
+
+namespace {
+
+// The conversion letters of a printf format, or none for one that uses '*',
+// %n or an unfinished conversion.
+std::optional<std::string> Conversions(const char* f) {
+  std::string out;
+  for (; *f; ++f) {
+    if (*f != '%') continue;
+    ++f;
+    if (*f == '%') continue;
+    while (*f && std::strchr("-+ #0123456789.", *f)) ++f;
+    while (*f && std::strchr("hlLqjzt", *f)) ++f;
+    if (*f == 0 || *f == 'n' || *f == '*' || !std::strchr("diouxXeEfgGcsp", *f)) return std::nullopt;
+    out += *f;
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* LangFormat(i32 n, std::string_view conversions) {
+  const char* line = LangLine(n);
+  if (const auto found = Conversions(line); found && *found == conversions) return line;
+  static std::map<std::string, std::string, std::less<>> plain;
+  auto it = plain.find(conversions);
+  if (it == plain.end()) {
+    std::string f;
+    for (char c : conversions) f += std::string("%") + c;
+    it = plain.emplace(std::string(conversions), f).first;
+  }
+  return it->second.c_str();
 }
 
 i32 LangLastLine() { return static_cast<i32>(lines.size()) - 1; }

@@ -2,6 +2,7 @@
 // The interface's own words: Languages\Lang.str, a Big5 text of lines that
 // end in CR LF, addressed by line number from 0.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/types.h"
@@ -19,6 +20,13 @@ void ParseLangStr(std::vector<u8> bytes);
 // Line n as a zero-terminated text; an empty text for a line that does not
 // exist.
 const char* LangLine(i32 n);
+// Line n for use as a printf format whose conversions must be exactly
+// `conversions`, one letter each in order (e.g. "s" for line 20, "d" for
+// lines 38..40; %% and flags, width and precision digits are fine). A line
+// that asks for anything else (other conversions, '*', %n, a different
+// count) is not safe to format with the caller's arguments: the answer is
+// then a plain format of those conversions ("%s", "%d").
+const char* LangFormat(i32 n, std::string_view conversions);
 // The index of the last line; -1 when nothing is loaded.
 i32 LangLastLine();
 void FreeLangStr();
