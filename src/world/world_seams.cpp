@@ -6,10 +6,6 @@ void FreeWorldUpdate() {}
 void ScriptedWorldUpdate() {}
 void SetDefeatFlagIfGone() {}
 
-void LoadTalkTriggers(u32) {}
-void LoadMapPeople(u32) {}
-
-void ClearStoryFlags() {}
 void ResetFloatingTexts() {}
 void LoadMapEvents(u32) {}
 void RequestAutoEvents() {}
@@ -19,7 +15,6 @@ void DrawFloatingTexts() {}
 void ClearEventBusy() {}
 
 void ResetTalk() {}
-void LoadTalkFile(u32) {}
 void DialogueStep() {}
 void DrawDialogue() {}
 void ResetDialogueForMap() {}
