@@ -5,6 +5,7 @@
 #include "content/files.h"
 #include "demo/tables.h"
 #include "world/map.h"
+#include "world/map_people.h"
 
 namespace velqara::demo {
 
@@ -24,7 +25,14 @@ void WriteMap(const std::filesystem::path& out, u32 number, const MapFiles& file
 
 void MakeDemo(const std::filesystem::path& out) {
   std::filesystem::create_directories(out);
-  WriteMap(out, kVillageMap, BuildVillage());
+  const MapFiles village = BuildVillage();
+  WriteMap(out, kVillageMap, village);
+  const VillagePeopleFiles people = BuildVillagePeople(village.cells);
+  // "Map\StyNNNNN" and "Map\TlkNNNNN" go beside the map files in "map": the
+  // game matches names without regard to case.
+  const auto mapDir = (out / content::GamePath(MapFileName(kVillageMap, "mi"))).parent_path();
+  content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kVillageMap)).filename(), people.people);
+  content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kVillageMap)).filename(), people.talk);
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);

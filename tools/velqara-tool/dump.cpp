@@ -8,6 +8,7 @@
 
 #include "content/big5.h"
 #include "gfx/image_formats.h"
+#include "velqara-tool/people_json.h"
 #include "velqara-tool/tables_json.h"
 #include "world/map.h"
 
@@ -167,6 +168,8 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "dbc") return DumpKind::People;
   if (n == "dbo") return DumpKind::Objects;
   if (n == "dbk") return DumpKind::Moves;
+  if (n == "sty") return DumpKind::MapPeople;
+  if (n == "tlk") return DumpKind::Talk;
   return std::nullopt;
 }
 
@@ -174,7 +177,9 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
-  if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList) return std::nullopt;
+  if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList || kind == DumpKind::MapPeople ||
+      kind == DumpKind::Talk)
+    return std::nullopt;
   return kind;
 }
 
@@ -188,6 +193,8 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::People: return "dbc";
     case DumpKind::Objects: return "dbo";
     case DumpKind::Moves: return "dbk";
+    case DumpKind::MapPeople: return "sty";
+    case DumpKind::Talk: return "tlk";
   }
   return "";
 }
@@ -203,6 +210,8 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::People: return DumpTable(TableKind::People, bytes, error);
     case DumpKind::Objects: return DumpTable(TableKind::Objects, bytes, error);
     case DumpKind::Moves: return DumpTable(TableKind::Moves, bytes, error);
+    case DumpKind::MapPeople: return DumpPeopleFile(bytes);
+    case DumpKind::Talk: return DumpTalkFile(bytes);
   }
   return {};
 }

@@ -14,8 +14,9 @@ namespace velqara::tool {
 
 // The kinds of file dump knows. The map files go by the extension they
 // carry; image sets and animation lists have none and are named with --as.
-enum class DumpKind { MapHeader, TileAnims, MapCells, ImageSet, AnimationList, People, Objects, Moves };
-// "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk" (any case)
+enum class DumpKind { MapHeader, TileAnims, MapCells, ImageSet, AnimationList, People, Objects, Moves, MapPeople, Talk };
+// "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "sty", "tlk"
+// (any case)
 std::optional<DumpKind> DumpKindByName(std::string_view name);
 std::optional<DumpKind> DumpKindOfFile(std::string_view path);  // by the extension
 const char* DumpKindName(DumpKind kind);

@@ -35,8 +35,8 @@ const char* const kUsage =
     "Commands:\n"
     "  make-demo OUT               write the demo game's data directory into OUT\n"
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
-    "                              imageset, ani-list, dbc, dbo, dbk; by default\n"
-    "                              the file's extension)\n"
+    "                              imageset, ani-list, dbc, dbo, dbk, sty, tlk;\n"
+    "                              by default the file's extension)\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
     "  path --data DIR MAP FX FY TX TY\n"
     "                              the game's path search on map MAP from cell\n"
@@ -78,9 +78,16 @@ const char* const kDumpUsage =
     "       bytes without a meaning as hex), trailing (hex, bytes after the last\n"
     "       whole record). `velqara-tool pack table` turns the dump back into the\n"
     "       file, byte for byte.\n"
+    "  sty  a map's people file (Map\\StyNNNNN): size, truncated, extraBytes,\n"
+    "       triggerCount, people (slot and every person field; records with a byte\n"
+    "       set), triggers (index, person, empty, slot, needSet, setOnFire,\n"
+    "       needClear, clearOnFire, textOffset (null: none), kept72, kept76)\n"
+    "  tlk  a map's talk file (Map\\TlkNNNNN): size, passages (offset, length,\n"
+    "       text as UTF-8, truncated), trailing\n"
     "\n"
-    "--as KIND reads every FILE as that kind, whatever its extension; image sets\n"
-    "and animation lists have no extension of their own and always need it.\n"
+    "--as KIND reads every FILE as that kind, whatever its extension; image sets,\n"
+    "animation lists, people files (sty) and talk files (tlk) have no\n"
+    "extension of their own and always need it.\n"
     "--table TABLE  with --as imageset: the set is a table + data pair, TABLE its\n"
     "       table and the one FILE its data (without it, FILE is a single-file set)\n"
     "--lines N  with --as ani-list: the lines read (default 18; missing lines\n"
@@ -123,7 +130,7 @@ int Dump(const Args& args) {
     return kOk;
   }
   using velqara::tool::DumpKind;
-  const std::string kinds = "mi, ani, map, imageset, ani-list, dbc, dbo or dbk";
+  const std::string kinds = "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, sty or tlk";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
