@@ -128,6 +128,8 @@ void SetUpMapPeople(ByteSpan peopleFile) {
     CharacterRecord& r = characters[k];
     ResetWorldState(r);
     const u8 shape = r.profile.shapeId;
+    // A slot nobody fills is not in use, whoever held it on the last map.
+    if (shape == 0) r.recordTag = 0;
     if (shape != 0) {
       r.recordTag = shape;
       if (Hostile(shape)) r.profile.behaviour = 1;
