@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +37,16 @@ TEST(PartyProgram, StartMapPlacesTheLeaderAtTheEntryAndStateListsIt) {
   const auto j = nlohmann::json::parse(in);
   ASSERT_EQ(j["map"], 110);
   ASSERT_TRUE(j["characters"].is_array());
-  ASSERT_EQ(j["characters"].size(), 1u) << j.dump();  // no companion: the leader alone
+  // No companion: the leader alone of the party; then the village's people
+  // from its people file, in slot order.
+  ASSERT_GE(j["characters"].size(), 1u) << j.dump();
+  std::vector<int> npcShapes;
+  for (std::size_t i = 1; i < j["characters"].size(); ++i) {
+    EXPECT_GE(j["characters"][i]["slot"].get<int>(), 5) << j.dump();
+    npcShapes.push_back(j["characters"][i]["shape"].get<int>());
+  }
+  EXPECT_EQ(npcShapes, (std::vector<int>{demo::kAuntieWangShape, demo::kFishermanLiShape, demo::kShunziShape,
+                                         demo::kBanditShape}));
   const auto& leader = j["characters"][0];
   EXPECT_EQ(leader["slot"], 0);
   EXPECT_EQ(leader["shape"], 2);  // the demo party's first member

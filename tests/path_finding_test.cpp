@@ -3,6 +3,7 @@
 // rules, the give-up rule, the walk-back's tie rule).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,112 @@ std::pair<u32, u32> Follow(const std::vector<u16>& grid, u32 x, u32 y, const std
     y = static_cast<u32>(ny);
   }
   return {x, y};
+}
+
+
+// The search written out plainly, step by step as the game describes it
+// (with the same guards: on the map only, cost 1..9999, 1023 steps), to
+// hold the fast search to the same answers.
+u32 ReferencePath(const std::vector<u16>& gridIn, u32 fx, u32 fy, u32 tx, u32 ty, std::vector<u8>& out) {
+  out.clear();
+  if (fx > 511 || fy > 510 || tx > 511 || ty > 510) return 0;
+  std::vector<u16> grid = gridIn;
+  const i64 s = i64{fy} * 512 + fx, g = i64{ty} * 512 + tx;
+  auto heuristic = [](i64 a, i64 b) {
+    const i64 dx = std::abs(a % 512 - b % 512), dy = std::abs(a / 512 - b / 512);
+    return dx > dy ? 10 * dx + 4 * dy : 4 * dx + 10 * dy;
+  };
+  const i64 dx = std::abs(i64{fx} - i64{tx}), dy = std::abs(i64{fy} - i64{ty});
+  if (((dx == 1 && dy == 0) || (dx == 0 && dy == 1)) && grid[g] >= 10000) return 0;
+  if (s == g) return 0;
+  std::vector<i64> pathG(512 * 512, 32767);
+  grid[s] = 1;
+  pathG[s] = 0;
+  std::vector<std::pair<i64, i64>> heap(1);  // (cell, priority), 1-based
+  auto push = [&](i64 cell, i64 priority) {
+    heap.push_back({cell, priority});
+    std::size_t i = heap.size() - 1;
+    while (i > 1 && heap[i / 2].second > heap[i].second) {
+      std::swap(heap[i], heap[i / 2]);
+      i /= 2;
+    }
+  };
+  auto pop = [&] {
+    heap[1] = heap.back();
+    heap.pop_back();
+    std::size_t i = 1;
+    for (;;) {
+      std::size_t c = 2 * i;
+      if (c >= heap.size()) break;
+      if (c + 1 < heap.size() && heap[c + 1].second < heap[c].second) ++c;
+      if (!(heap[c].second < heap[i].second)) break;
+      std::swap(heap[i], heap[c]);
+      i = c;
+    }
+  };
+  auto counted = [&](i64 n, int k) {
+    static const int ddx[8] = {0, 1, 0, -1, 1, 1, -1, -1}, ddy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    const i64 x = n % 512 + ddx[k], y = n / 512 + ddy[k];
+    if (x < 0 || x > 511 || y < 0 || y > 510) return false;
+    const u16 c = grid[y * 512 + x];
+    return c >= 1 && c < 10000;
+  };
+  auto countedMask = [&](i64 n) {
+    bool c[8];
+    for (int k = 0; k < 4; ++k) c[k] = counted(n, k);
+    c[4] = c[0] && c[1] && counted(n, 4);
+    c[5] = c[1] && c[2] && counted(n, 5);
+    c[6] = c[2] && c[3] && counted(n, 6);
+    c[7] = c[3] && c[0] && counted(n, 7);
+    return std::vector<bool>(c, c + 8);
+  };
+  static const i64 offsets[8] = {-512, 1, 512, -1, -511, 513, 511, -513};
+  const i64 h0 = heuristic(s, g), limit = 2 * h0;
+  push(s, h0);
+  i64 pushes = 0, best = 32767, bestNode = s, current = s;
+  while (current != g) {
+    pop();
+    const std::vector<bool> c = countedMask(current);
+    for (int k = 0; k < 8; ++k) {
+      if (!c[k]) continue;
+      const i64 m = current + offsets[k];
+      const i64 cost = pathG[current] + grid[m];
+      if (cost < pathG[m]) {
+        ++pushes;
+        pathG[m] = cost;
+        const i64 h = heuristic(g, m);
+        push(m, cost + h);
+        if (h < best) {
+          best = h;
+          bestNode = m;
+        }
+      }
+    }
+    if (pushes > limit) {
+      current = bestNode;
+      break;
+    }
+    if (heap.size() == 1) break;
+    current = heap[1].first;
+  }
+  if (current == s) return 0;
+  std::vector<i64> nodes{current};
+  while (pathG[nodes.back()] != 0) {
+    const i64 n = nodes.back();
+    const std::vector<bool> c = countedMask(n);
+    i64 next = -1;
+    for (int k = 0; k < 8; ++k)
+      if (c[k] && (next < 0 || pathG[n + offsets[k]] < pathG[next])) next = n + offsets[k];
+    nodes.push_back(next);
+  }
+  const std::size_t k = nodes.size() - 1;
+  for (std::size_t i = 0; i < std::min<std::size_t>(k, 1023); ++i) {
+    const i64 from = nodes[k - i], to = nodes[k - i - 1];
+    const i64 ddx = to % 512 - from % 512, ddy = to / 512 - from / 512;
+    for (u8 code = 1; code <= 8; ++code)
+      if (StepOfCode(code).dx == ddx && StepOfCode(code).dy == ddy) out.push_back(code);
+  }
+  return static_cast<u32>(out.size());
 }
 
 struct PathCase {
@@ -90,6 +197,48 @@ TEST(PathFinding, HandWorkedGrids) {
       for (u32 i = k; i < kPathBufferBytes; ++i) ASSERT_EQ(out[i], 0) << "byte " << i << " after the path";
       Follow(grid, c.fx, c.fy, Steps(out, k));
     }
+  }
+}
+
+TEST(PathFinding, SameAnswersAsThePlainSearch) {
+  // Random blocked cells of several densities around a window of the map,
+  // near its edges too, and now and then a start on a blocked cell.
+  u32 state = 99;
+  auto next = [&](u32 n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  PathSteps out;
+  std::vector<u8> want;
+  u32 paths = 0;
+  for (int round = 0; round < 120; ++round) {
+    std::vector<u16> grid = OpenGrid();
+    const u32 density = 5 + next(40);
+    const u32 x0 = round % 3 == 0 ? 0 : next(470), y0 = round % 5 == 0 ? 470 : next(470);
+    for (u32 y = y0; y < y0 + 41; ++y)
+      for (u32 x = x0; x < x0 + 42; ++x)
+        if (next(100) < density) grid[y * 512 + x] = kBlockedCost;
+    for (int q = 0; q < 6; ++q) {
+      const u32 fx = x0 + next(42), fy = y0 + next(41), tx = x0 + next(42), ty = y0 + next(41);
+      SCOPED_TRACE(std::to_string(round) + ": " + std::to_string(fx) + "," + std::to_string(fy) + " -> " +
+                   std::to_string(tx) + "," + std::to_string(ty));
+      const u32 k = FindPath(grid, fx, fy, tx, ty, out);
+      ASSERT_EQ(k, ReferencePath(grid, fx, fy, tx, ty, want));
+      ASSERT_EQ(Steps(out, k), want);
+      paths += k > 0;
+    }
+  }
+  EXPECT_GT(paths, 400u);
+
+  // Whole-map searches: far corners, and a wall the search must give up on.
+  std::vector<u16> wall = OpenGrid();
+  for (u32 x = 0; x < 480; ++x) wall[300 * 512 + x] = kBlockedCost;
+  const std::vector<std::pair<const std::vector<u16>*, std::array<u32, 4>>> far = {
+      {&wall, {100, 10, 100, 500}}, {&wall, {0, 0, 511, 510}}, {&wall, {511, 510, 3, 0}}};
+  for (const auto& [grid, c] : far) {
+    const u32 k = FindPath(*grid, c[0], c[1], c[2], c[3], out);
+    ASSERT_EQ(k, ReferencePath(*grid, c[0], c[1], c[2], c[3], want));
+    ASSERT_EQ(Steps(out, k), want);
   }
 }
 
@@ -193,6 +342,9 @@ TEST(PathFinding, LongPathsKeepTheirFirst1023Steps) {
   EXPECT_EQ(std::vector<u8>(steps.begin(), steps.begin() + 14), std::vector<u8>(14, 5));
   const auto end = Follow(grid, 100, 100, steps);
   EXPECT_LT(end.first, 300u);
+  std::vector<u8> want;
+  EXPECT_EQ(ReferencePath(grid, 100, 100, 300, 100, want), kMaxPathSteps);
+  EXPECT_EQ(steps, want);
 }
 
 TEST(PathFinding, OneArgumentFormWritesPathBuffer) {

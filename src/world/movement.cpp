@@ -18,6 +18,7 @@
 #include "world/characters.h"
 #include "world/map.h"
 #include "world/path_finding.h"
+#include "world/story_flags.h"
 #include "world/view.h"
 #include "world/world_seams.h"
 

@@ -4,11 +4,6 @@ namespace velqara {
 
 void SetDefeatFlagIfGone() {}
 
-void LoadTalkTriggers(u32) {}
-void LoadMapPeople(u32) {}
-
-void ClearStoryFlags() {}
-bool StoryFlag(u32) { return false; }
 bool MapEventConditionsHold(u32) { return false; }
 int MapEventType(u32) { return -1; }
 void ForceMapEvent(u32) {}
@@ -22,7 +17,6 @@ void ClearEventBusy() {}
 std::optional<u16> MapExitTarget(u8) { return std::nullopt; }
 
 void ResetTalk() {}
-void LoadTalkFile(u32) {}
 void DialogueStep() {}
 void DrawDialogue() {}
 void ResetDialogueForMap() {}

@@ -28,7 +28,6 @@ void LoadMapPeople(u32 mapNumber);
 
 // Events and story flags.
 void ClearStoryFlags();
-bool StoryFlag(u32 n);
 // Event `index` of the map: whether its conditions hold now, its type (-1
 // when there is no such event), and firing it with its conditions forced
 // true (the developer's key).

@@ -8,6 +8,7 @@
 #include "content/text_files.h"
 #include "demo/fonts.h"
 #include "world/map.h"
+#include "world/map_people.h"
 
 namespace velqara::demo {
 
@@ -37,7 +38,14 @@ std::string DemoBig5Texts() {
 
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   std::filesystem::create_directories(out);
-  WriteMap(out, kVillageMap, BuildVillage());
+  const MapFiles village = BuildVillage();
+  WriteMap(out, kVillageMap, village);
+  const VillagePeopleFiles people = BuildVillagePeople(village.cells);
+  // "Map\StyNNNNN" and "Map\TlkNNNNN" go beside the map files in "map": the
+  // game matches names without regard to case.
+  const auto mapDir = (out / content::GamePath(MapFileName(kVillageMap, "mi"))).parent_path();
+  content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kVillageMap)).filename(), people.people);
+  content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kVillageMap)).filename(), people.talk);
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);

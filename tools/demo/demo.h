@@ -27,6 +27,21 @@ struct MapFiles {
 };
 MapFiles BuildVillage();
 
+// The village's people (Map\Sty00110) and what they say (Map\Tlk00110):
+// three villagers strolling in their boxes and a hostile bandit.
+inline constexpr u8 kAuntieWangShape = 60;
+inline constexpr u8 kFishermanLiShape = 61;
+inline constexpr u8 kShunziShape = 62;
+inline constexpr u8 kBanditShape = 130;
+inline constexpr u32 kHeardOfBanditFlag = 101;  // set by Auntie Wang's first talk
+struct VillagePeopleFiles {
+  content::Bytes people;
+  content::Bytes talk;
+};
+// Throws std::logic_error if someone would start on a blocked cell of
+// `cells` (the village's).
+VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells);
+
 // The world cursor: a single-file image set of the frames of its shapes,
 // one shape after another, and the animation list giving each shape's frame
 // count (two comment lines, then one count a line). Every picture draws

@@ -8,6 +8,7 @@
 
 #include "content/big5.h"
 #include "gfx/image_formats.h"
+#include "velqara-tool/people_json.h"
 #include "velqara-tool/tables_json.h"
 #include "world/character_images.h"
 #include "velqara-tool/ui_commands.h"
@@ -194,6 +195,8 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "f0") return DumpKind::FontF0;
   if (n == "f1") return DumpKind::FontF1;
   if (n == "lang" || n == "str") return DumpKind::LangStr;
+  if (n == "sty") return DumpKind::MapPeople;
+  if (n == "tlk") return DumpKind::Talk;
   return std::nullopt;
 }
 
@@ -202,7 +205,8 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   if (ext.size() < 2) return std::nullopt;
   if (Lower(ext) == ".rle") return DumpKind::UiRunBitmap;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
-  if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList || kind == DumpKind::CharacterAnimation)
+  if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList || kind == DumpKind::CharacterAnimation ||
+      kind == DumpKind::MapPeople || kind == DumpKind::Talk)
     return std::nullopt;
   return kind;
 }
@@ -226,6 +230,8 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::FontF0: return "f0";
     case DumpKind::FontF1: return "f1";
     case DumpKind::LangStr: return "lang";
+    case DumpKind::MapPeople: return "sty";
+    case DumpKind::Talk: return "tlk";
   }
   return "";
 }
@@ -256,6 +262,8 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
       return DumpFont(kind == DumpKind::FontF0 ? 1 : 4, bytes, {options.glyphSize->first, options.glyphSize->second},
                       {options.glyphRange.first, options.glyphRange.second});
     case DumpKind::LangStr: return DumpLangStr(bytes);
+    case DumpKind::MapPeople: return DumpPeopleFile(bytes);
+    case DumpKind::Talk: return DumpTalkFile(bytes);
   }
   return {};
 }

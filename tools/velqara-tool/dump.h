@@ -32,9 +32,12 @@ enum class DumpKind {
   FontF0,              // "f0"
   FontF1,              // "f1"
   LangStr,             // "lang" or "str"
+  MapPeople,           // "sty"
+  Talk,                // "tlk"
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
-// "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang"
+// "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang",
+// "sty", "tlk"
 // (any case)
 std::optional<DumpKind> DumpKindByName(std::string_view name);
 std::optional<DumpKind> DumpKindOfFile(std::string_view path);  // by the extension

@@ -42,8 +42,8 @@ const char* const kUsage =
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
     "                              imageset, ani-list, dbc, dbo, dbk, chr-ani,\n"
     "                              indexed, lzo, icons, ui-bitmap,\n"
-    "                              ui-run-bitmap, f0, f1, lang; by default the\n"
-    "                              file's extension)\n"
+    "                              ui-run-bitmap, f0, f1, lang, sty, tlk; by\n"
+    "                              default the file's extension)\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
     "  pack --as KIND OUT INPUT... write an interface file from its parts\n"
     "  pack IN.json OUT            write a font or Lang.str from its JSON dump\n"
@@ -112,9 +112,16 @@ const char* const kDumpUsage =
     "  f0, f1  a font (.F0 1 bit a pixel, .F1 4 bits): glyphWidth, glyphHeight,\n"
     "       bytesPerGlyph, glyphCount, trailing, glyphs (index, character, rows)\n"
     "  lang  Languages\\Lang.str: lineCount, lines (as UTF-8), finalCrLf, ctrlZ\n"
+    "  sty  a map's people file (Map\\StyNNNNN): size, truncated, extraBytes,\n"
+    "       triggerCount, people (slot and every person field; records with a byte\n"
+    "       set), triggers (index, person, empty, slot, needSet, setOnFire,\n"
+    "       needClear, clearOnFire, textOffset (null: none), kept72, kept76)\n"
+    "  tlk  a map's talk file (Map\\TlkNNNNN): size, passages (offset, length,\n"
+    "       text as UTF-8, truncated), trailing\n"
     "\n"
-    "--as KIND reads every FILE as that kind, whatever its extension; image sets\n"
-    "and animation lists have no extension of their own and always need it.\n"
+    "--as KIND reads every FILE as that kind, whatever its extension; image sets,\n"
+    "animation lists, people files (sty) and talk files (tlk) have no\n"
+    "extension of their own and always need it.\n"
     "--table TABLE  with --as imageset: the set is a table + data pair, TABLE its\n"
     "       table and the one FILE its data (without it, FILE is a single-file set)\n"
     "--compact  with --as imageset: the sprites have no hot-spot offsets (the\n"
@@ -209,7 +216,7 @@ int Dump(const Args& args) {
   using velqara::tool::DumpKind;
   const std::string kinds =
       "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, chr-ani, indexed, lzo, icons, ui-bitmap, ui-run-bitmap, "
-      "f0, f1 or lang";
+      "f0, f1, lang, sty or tlk";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
