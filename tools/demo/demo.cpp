@@ -24,6 +24,7 @@ void WriteMap(const std::filesystem::path& out, u32 number, const MapFiles& file
 void MakeDemo(const std::filesystem::path& out) {
   std::filesystem::create_directories(out);
   WriteMap(out, kVillageMap, BuildVillage());
+  WriteMap(out, kForestMap, BuildForestPath());
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);
