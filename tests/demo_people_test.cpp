@@ -22,6 +22,7 @@
 #include "core/data_path.h"
 #include "core/debug.h"
 #include "demo/demo.h"
+#include "demo/village_art.h"
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
 #include "gfx/sprite.h"
@@ -158,6 +159,45 @@ TEST_F(DemoPeople, AnimationListAndClickBoxAsTheCharacterLoaderReadsThem) {
   EXPECT_LE(h->height, 70);
   EXPECT_EQ(LoadU16(&files.images.data[512]), h->xOffset);
   EXPECT_EQ(LoadU16(&files.images.data[517]), h->width);
+}
+
+// ------------------------------------------------------------ second map
+
+// The pine wood path loads with its name and tiles; its entry points stand
+// on open ground, and the path is open all the way to the map's east edge,
+// where the village's road joins it.
+TEST(DemoForestPath, LoadsWithItsEntriesAndAnOpenPathToTheEastEdge) {
+  testing::ScratchDataDir dir("demo-forest");
+  const demo::MapFiles files = demo::BuildForestPath();
+  dir.Write(content::GamePath(MapFileName(demo::kForestMap, "mi")), content::EncodeMapHeader(files.header));
+  dir.Write(content::GamePath(MapFileName(demo::kForestMap, "ani")), content::EncodeTileAnims(files.anims));
+  dir.Write(content::GamePath(MapFileName(demo::kForestMap, "map")), content::EncodeMapStream(files.cells.bytes()));
+  dir.Write(content::GamePath(TileSetName("\\Ztab", demo::kForestTileSet)), files.tiles.table);
+  dir.Write(content::GamePath(TileSetName("\\Zdat", demo::kForestTileSet)), files.tiles.data);
+  ClearDebugLines();
+  LoadMap(demo::kForestMap);
+  ASSERT_TRUE(currentMap);
+  EXPECT_FALSE(DebugHasLine("Open Map *.mi file Error !"));
+  EXPECT_TRUE(currentMap->tiles.ready);
+  EXPECT_EQ(currentMap->tileSet, demo::kForestTileSet);
+  EXPECT_EQ(currentMap->animCount, static_cast<u32>(demo::kWaterVariants));
+  for (const EntryPoint& e : currentMap->entries) {
+    EXPECT_EQ(CollisionAt(e.x, e.y), 0) << e.x << "," << e.y;
+    EXPECT_NE(LayerAt(0, e.x, e.y), 0) << e.x << "," << e.y;
+  }
+  // Walk east from the east entry along open cells until the ground ends.
+  u32 x = static_cast<u32>(demo::kForestEastX), y = static_cast<u32>(demo::kForestEastY);
+  int steps = 0;
+  while (LayerAt(0, x + 1, y) != 0 || LayerAt(0, x + 1, y + 1) != 0) {
+    if (CollisionAt(x + 1, y) == 0) ++x;
+    else if (CollisionAt(x + 1, y + 1) == 0) ++x, ++y;
+    else if (CollisionAt(x, y + 1) == 0) ++y;
+    else break;
+    ASSERT_LT(++steps, 100);
+  }
+  EXPECT_EQ(LayerAt(0, x + 1, y), 0) << "the path stops at " << x << "," << y << " before the edge";
+  EXPECT_GT(steps, 3);
+  ResetMapState();
 }
 
 // ------------------------------------------------------------ loading bar

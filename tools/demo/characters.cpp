@@ -122,7 +122,7 @@ Character MakeCharacter(u32 shape) {
   switch (shape) {
     case 2:  // the hero: a young swordsman in blue
       CommonMaterials(c, C(222, 168, 128));
-      d.hairColour = p.Ramp(C(10, 10, 16), C(40, 38, 52), C(120, 118, 140), 6);
+      d.hairColour = p.Ramp(C(8, 8, 14), C(32, 30, 44), C(88, 86, 112), 6);
       d.top = p.Ramp(C(16, 26, 66), C(44, 84, 160), C(132, 176, 232), 8);
       d.trim = p.Ramp(C(120, 116, 120), C(222, 218, 210), C(255, 255, 250), 6);
       d.sash = p.Ramp(C(70, 16, 16), C(178, 44, 40), C(246, 126, 96), 6);
@@ -336,7 +336,7 @@ Figure Dress(const Design& d, const Pose& pose) {
   // The robe's skirt: rings from the waist to the hem, following the legs.
   if (d.robe > 0) {
     const float top = waist.z - 1.5f * s, hem = d.robe + pose.lift + 0.4f;
-    const int rings = std::max(2, static_cast<int>((top - hem) / 0.6f));
+    const int rings = std::max(2, static_cast<int>((top - hem) / 0.3f));
     for (int k = 0; k <= rings; ++k) {
       const float t = static_cast<float>(k) / static_cast<float>(rings);
       const float z = top + (hem - top) * t;
@@ -353,7 +353,7 @@ Figure Dress(const Design& d, const Pose& pose) {
       const float spread = std::fabs(knee[0].y - knee[1].y) * 0.35f * t;
       const float r = (3.6f * s * d.bulk + 0.3f * d.belly) + t * (1.8f * s * d.robeFlare + d.robeFlare) ;
       f.Ellipsoid(centre, {r, 0, 0}, {0, r * 0.8f + spread, 0}, {0, 0, 1.2f}, d.top, kRobe);
-      f.last().upright = 0.8f;
+      f.last().upright = 1.0f;
       if (k == rings) f.Ellipsoid(centre + V3{0, 0, 0.5f}, {r + 0.25f, 0, 0}, {0, r * 0.8f + spread + 0.25f, 0}, {0, 0, 0.6f},
                                   d.trim, kRobe);
     }
@@ -388,7 +388,7 @@ Figure Dress(const Design& d, const Pose& pose) {
   f.Limb(neck - torso({0, 0, 1.0f}), headC, 1.6f * s, 1.6f * s, d.skin, kHead);
   f.Sphere(headC, headR, d.skin, kHead);
   // Eyes: two dark dots on the face.
-  for (float x : {-1.55f, 1.55f}) f.Sphere(head({x * s, headR * 0.86f, 0.15f * s}), 0.62f * s, d.eye, kHead);
+  for (float x : {-1.7f, 1.7f}) f.Sphere(head({x * s, headR * 0.86f, 0.1f * s}), 0.8f * s, d.eye, kHead);
   f.Sphere(head({0, headR * 0.96f, -0.9f * s}), 0.7f * s, d.skin, kHead);  // the nose
   // The hair: a cap over the top and the back (thinner for grey hair drawn back).
   if (d.hair == Hair::GreyBun)

@@ -46,6 +46,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   const auto mapDir = (out / content::GamePath(MapFileName(kVillageMap, "mi"))).parent_path();
   content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kVillageMap)).filename(), people.people);
   content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kVillageMap)).filename(), people.talk);
+  WriteMap(out, kForestMap, BuildForestPath());
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);

@@ -41,6 +41,18 @@ struct VillagePeopleFiles {
 // Throws std::logic_error if someone would start on a blocked cell of
 // `cells` (the village's).
 VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells);
+// The second map: a path through pine woods to a pond, joined to the
+// village's west road (the map exit that leads here is an event still to
+// come). Entry point 1 is where the path comes in at the east edge, the
+// others are in the clearing.
+inline constexpr u32 kForestMap = 111;
+inline constexpr u32 kForestTileSet = 111;
+inline constexpr u8 kForestMusic = 1;
+inline constexpr const char* kForestName = "松林小徑";  // "Pine Wood Path"
+inline constexpr u32 kForestEastEntry = 1;
+inline constexpr int kForestEastX = 274, kForestEastY = 261;
+inline constexpr int kForestClearingX = 259, kForestClearingY = 258;  // by the pond
+MapFiles BuildForestPath();
 
 // The world cursor: a single-file image set of the frames of its shapes,
 // one shape after another, and the animation list giving each shape's frame
