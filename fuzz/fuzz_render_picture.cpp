@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.compact = (data[0] & 4) != 0;
   if (data[0] & 8) options.background = 0x336699;
   if (data[0] >> 4) options.shadow = data[0] >> 4u;
-  options.maxPixels = 1u << 18;
+  options.maxPixels = 1u << 14;
   const std::size_t split = static_cast<std::size_t>(data[1] | data[2] << 8);
   const u32 index = data[3];
   const u8* rest = data + 4;
