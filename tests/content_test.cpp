@@ -527,8 +527,7 @@ TEST(ContentBig5, ConvertsBothWays) {
 class ContentDemo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::make_unique<testing::ScratchDataDir>("content-demo");
-    demo::MakeDemo(dir_->root());
+    dir_ = std::make_unique<testing::DemoDataDir>();
   }
   static void TearDownTestSuite() { dir_.reset(); }
   void SetUp() override {
@@ -554,11 +553,11 @@ class ContentDemo : public ::testing::Test {
     SetSpriteBounds(nullptr, nullptr);
   }
 
-  static std::unique_ptr<testing::ScratchDataDir> dir_;
+  static std::unique_ptr<testing::DemoDataDir> dir_;
   std::vector<u8> tables_ = std::vector<u8>(kBlendBlockSize);
   std::vector<u16> page_ = std::vector<u16>(1280 * 960, 0);
 };
-std::unique_ptr<testing::ScratchDataDir> ContentDemo::dir_;
+std::unique_ptr<testing::DemoDataDir> ContentDemo::dir_;
 
 TEST_F(ContentDemo, TheVillageLoadsWithItsHeaderTilesAndWater) {
   ASSERT_TRUE(currentMap);
@@ -774,7 +773,8 @@ TEST_F(ContentDemo, ToolDumpsTheVillageFilesWithTheEngineNames) {
   EXPECT_EQ(j[2]["cellsHeight"], 511);
   EXPECT_EQ(j[2]["decodedBytes"], kCellDataBytes);
   // One file gives one object; --as reads any name as the kind named.
-  const std::string copy = (dir_->root() / "header.bin").string();
+  testing::ScratchDataDir scratch("content-dump-copy");
+  const std::string copy = (scratch.root() / "header.bin").string();
   std::filesystem::copy_file(mapDir + "/wrd00110.mi", copy, std::filesystem::copy_options::overwrite_existing);
   const ToolRun one = RunTool("dump --as MI " + copy);
   ASSERT_EQ(one.status, 0) << one.err;

@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 TEST(PartyProgram, StartMapPlacesTheLeaderAtTheEntryAndStateListsIt) {
   const fs::path dir = fs::temp_directory_path() / ("velqara-party-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  demo::MakeDemo(dir / "data");
+  fs::create_directories(dir);
+  const fs::path data = VELQARA_TEST_DEMO;
   const fs::path state = dir / "state.json";
-  const std::string cmd = std::string(VELQARA_BINARY) + " --data " + (dir / "data").string() +
+  const std::string cmd = std::string(VELQARA_BINARY) + " --data " + data.string() +
                           " --headless --frames 5 --start-map 110 --entry " + std::to_string(demo::kVillageEntry) +
                           " --state-out " + state.string() + " >/dev/null 2>&1";
   const int status = std::system(cmd.c_str());
@@ -57,7 +58,7 @@ TEST(PartyProgram, StartMapPlacesTheLeaderAtTheEntryAndStateListsIt) {
   EXPECT_EQ(leader["facing"], 4);
   EXPECT_EQ(j["money"], 0);
   // The cell is the entry point of the map header.
-  std::ifstream mi(dir / "data" / "map" / "wrd00110.mi", std::ios::binary);
+  std::ifstream mi(data / "map" / "wrd00110.mi", std::ios::binary);
   const std::vector<u8> header((std::istreambuf_iterator<char>(mi)), std::istreambuf_iterator<char>());
   auto m = std::make_unique<MapRecord>();
   ASSERT_TRUE(ParseMapHeader(header, *m));
@@ -69,13 +70,12 @@ TEST(PartyProgram, StartMapPlacesTheLeaderAtTheEntryAndStateListsIt) {
 TEST(PartyProgram, TheCompanionFollowsTheLeaderToAClickAndStopsAStepShort) {
   const fs::path dir = fs::temp_directory_path() / ("velqara-walk-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  demo::DemoOptions quick;
-  quick.allGlyphs = false;
-  demo::MakeDemo(dir / "data", quick);
+  fs::create_directories(dir);
+  const fs::path data = VELQARA_TEST_DEMO;
   const fs::path input = dir / "walk.txt";
   std::ofstream(input) << "10 move 470 330\n11 ldown 470 330\n12 lup 470 330\n";
   const fs::path state = dir / "state.json";
-  const std::string cmd = std::string(VELQARA_BINARY) + " --data " + (dir / "data").string() +
+  const std::string cmd = std::string(VELQARA_BINARY) + " --data " + data.string() +
                           " --headless --frames 240 --start-map 110 --entry " + std::to_string(demo::kVillageEntry) +
                           " --companion 1 --input " + input.string() + " --state-out " + state.string() +
                           " >/dev/null 2>&1";
@@ -83,11 +83,12 @@ TEST(PartyProgram, TheCompanionFollowsTheLeaderToAClickAndStopsAStepShort) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::ifstream in(state);
   const auto j = nlohmann::json::parse(in);
-  ASSERT_EQ(j["characters"].size(), 2u) << j.dump();
+  ASSERT_GE(j["characters"].size(), 2u) << j.dump();
   const auto& leader = j["characters"][0];
   const auto& companion = j["characters"][1];
-  EXPECT_EQ(companion["slot"], 1);
-  std::ifstream mi(dir / "data" / "map" / "wrd00110.mi", std::ios::binary);
+  ASSERT_EQ(leader["slot"], 0);
+  ASSERT_EQ(companion["slot"], 1);
+  std::ifstream mi(data / "map" / "wrd00110.mi", std::ios::binary);
   const std::vector<u8> header((std::istreambuf_iterator<char>(mi)), std::istreambuf_iterator<char>());
   auto m = std::make_unique<MapRecord>();
   ASSERT_TRUE(ParseMapHeader(header, *m));

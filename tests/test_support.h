@@ -27,6 +27,29 @@ inline void PutU32(std::vector<u8>& b, u32 v) {
   PutU16(b, static_cast<u16>(v >> 16));
 }
 
+#ifdef VELQARA_TEST_DEMO
+// The demo data directory the build writes for the tests, as the data
+// directory while the object lives. Read it, never change it.
+class DemoDataDir {
+ public:
+  DemoDataDir() : previous_(datapath::DataDirectory()) {
+    datapath::SetDataDirectory(root());
+    datapath::ForgetListings();
+  }
+  ~DemoDataDir() {
+    datapath::SetDataDirectory(previous_);
+    datapath::ForgetListings();
+  }
+  DemoDataDir(const DemoDataDir&) = delete;
+  DemoDataDir& operator=(const DemoDataDir&) = delete;
+
+  static std::filesystem::path root() { return VELQARA_TEST_DEMO; }
+
+ private:
+  std::filesystem::path previous_;
+};
+#endif
+
 class ScratchDataDir {
  public:
   explicit ScratchDataDir(std::string_view tag) : previous_(datapath::DataDirectory()) {

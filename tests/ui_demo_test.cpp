@@ -37,12 +37,11 @@ std::vector<u8> ReadAll(const std::filesystem::path& p) {
 }
 
 TEST(UiDemo, InterfaceStartsOnTheDemoWithEverythingLoaded) {
-  ScratchDataDir dir("ui-demo");
-  WriteInterfaceFiles(dir);
+  testing::DemoDataDir demo;
   ResetInterface();
   ClearDebugLines();
   InitInterface();
-  EXPECT_TRUE(DebugLines().empty()) << DebugLines().front();
+  EXPECT_TRUE(DebugLines().empty()) << (DebugLines().empty() ? "" : DebugLines().front());
   for (u32 i = 0; i < kFramePictureCount; ++i) {
     const ByteSpan tile = FramePicture(i);
     ASSERT_EQ(tile.size(), 4u + 18 * 18) << i;

@@ -66,11 +66,14 @@ const char* const kUsage =
     "Exit status: 0 done, 1 failed while working, 2 bad arguments or unreadable files.\n";
 
 const char* const kMakeDemoUsage =
-    "Usage: velqara-tool make-demo OUT\n"
+    "Usage: velqara-tool make-demo [--demo-glyphs] OUT\n"
     "\n"
     "Writes the demo game's data directory into OUT (made when missing), in the\n"
     "game's folder layout (map, puzzle, ...). Existing files of the same names are\n"
-    "replaced; nothing else in OUT is touched.\n";
+    "replaced; nothing else in OUT is touched.\n"
+    "\n"
+    "--demo-glyphs  the fonts hold only the characters the demo's own texts use\n"
+    "       (much quicker; the tests' demo), instead of all of Big5.\n";
 
 const char* const kDumpUsage =
     "Usage: velqara-tool dump [--as KIND] [--table TABLE] [--compact] [--lines N] [--size WxH]\n"
@@ -194,14 +197,20 @@ int MakeDemo(const Args& args) {
     std::fputs(kMakeDemoUsage, stdout);
     return kOk;
   }
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+  velqara::demo::DemoOptions options;
+  Args positional;
+  for (const std::string& a : args) {
+    if (a == "--demo-glyphs") options.allGlyphs = false;
+    else positional.push_back(a);
+  }
+  if (positional.size() != 1 || positional[0].empty() || positional[0][0] == '-')
     return Fail(kBadArguments, "make-demo takes one argument: the directory to write");
-  const fs::path out = args[0];
+  const fs::path out = positional[0];
   std::error_code ec;
   if (fs::exists(out, ec) && !fs::is_directory(out, ec))
     return Fail(kBadArguments, "make-demo: " + out.string() + " exists and is not a directory");
   try {
-    velqara::demo::MakeDemo(out);
+    velqara::demo::MakeDemo(out, options);
   } catch (const std::exception& e) {
     return Fail(kFailed, std::string("make-demo: ") + e.what());
   }
