@@ -528,7 +528,7 @@ class ContentDemo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = std::make_unique<testing::ScratchDataDir>("content-demo");
-    demo::MakeDemo(dir_->root());
+    demo::MakeDemo(dir_->root(), {.allGlyphs = false});  // the fonts only for the demo's own texts
   }
   static void TearDownTestSuite() { dir_.reset(); }
   void SetUp() override {
