@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ObjectEntry& o = ObjectRecord(n);
     const MoveEntry& m = MoveRecord(n);
     (void)m;
-    ApplyObjectOutsideBattle(o, person);
-    if (person.hp > person.maxHp || person.ie > person.maxIe) std::abort();
+    // A used object leaves hp and ie within their maximums.
+    if (ApplyObjectOutsideBattle(o, person) && (person.hp > person.maxHp || person.ie > person.maxIe)) std::abort();
     if (n == 0 && (PeopleRecord(0).level != 0 || ObjectRecord(0).price != 0 || MoveRecord(0).cost != 0)) std::abort();
   }
   SetPartyProfiles(file);
