@@ -1,9 +1,12 @@
 // Drawing the world: a view whose four layers are all full.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/data_path.h"
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
@@ -13,6 +16,8 @@
 #include "world/character_images.h"
 #include "world/characters.h"
 #include "world/map.h"
+#include "world/movement.h"
+#include "world/path_finding.h"
 #include "world/view.h"
 
 namespace {
@@ -145,5 +150,55 @@ void BM_LoadDemoMap(benchmark::State& state) {
   velqara::ResetMapState();
 }
 BENCHMARK(BM_LoadDemoMap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A world update with 95 people wandering in their boxes on an open map
+// (the party of five standing), one update per 16 ms of game time.
+void BM_FreeWorldUpdate95Wanderers(benchmark::State& state) {
+  using namespace velqara;
+  UseVirtualClock(1000);
+  ResetCharacters();
+  ResetMovement();
+  currentMap = std::make_unique<MapRecord>();
+  currentMap->cells.assign(kCellDataBytes, 0);
+  currentMap->scrollMaxX = currentMap->scrollMaxY = 0x7FFFFFFF;
+  pathCost.assign(512 * 512, 1);
+  std::fill(pathCost.begin(), pathCost.begin() + 128, kBlockedCost);
+  std::fill(pathCost.begin() + 511 * 512, pathCost.end(), u16{0});
+  characterCount = 100;
+  for (u32 slot = 0; slot < 100; ++slot) {
+    CharacterRecord& c = characters[slot];
+    const u32 x = 100 + (slot % 10) * 20, y = 100 + (slot / 10) * 20;
+    const MapPixel p = CellToPixel(x + 5, y + 5);
+    PlaceAtPixel(c, p.x, p.y);
+    SaveCurrentPosition(c);
+    c.targetPixelX = c.pixelX;
+    c.targetPixelY = c.pixelY;
+    c.actionFrames = {20, 4, 8, 8, 0, 0};
+    c.walkFrameMs = 36;
+    c.runFrameMs = 27;
+    c.recordTag = slot < 5 ? slot : 60;
+    if (slot >= 5) {
+      c.profile.behaviour = 2;
+      c.wanderMinX = static_cast<u16>(x);
+      c.wanderMaxX = static_cast<u16>(x + 12);
+      c.wanderMinY = static_cast<u16>(y);
+      c.wanderMaxY = static_cast<u16>(y + 12);
+    }
+  }
+  for (auto _ : state) {
+    FreeWorldUpdate();
+    AdvanceVirtualClock(16);
+    benchmark::ClobberMemory();
+  }
+  ResetCharacters();
+  ResetMovement();
+  ResetMapState();
+  UseRealClock();
+}
+BENCHMARK(BM_FreeWorldUpdate95Wanderers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const u16 before = characterCount;
   SetUpMapPeople(input);
   Check(characterCount == std::max<u16>(before, kPeopleRecords));
-  for (u32 k = kPeoplePlaceholders; k < kPeopleRecords; ++k) {
+  // Slots below the count kept their state (only their profiles are new).
+  for (u32 k = std::max<u32>(before, kPeoplePlaceholders); k < kPeopleRecords; ++k) {
     const CharacterRecord& r = characters[k];
     Check(r.recordTag == r.profile.shapeId);
     Check(r.profile.shapeId == 0 || (r.facing >= 1 && r.facing <= 6));

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "world/characters.h"
+#include "world/map.h"
 #include "world/path_finding.h"
 
 namespace velqara {
@@ -354,6 +356,20 @@ TEST(PathFinding, OneArgumentFormWritesPathBuffer) {
   EXPECT_EQ(pathBuffer[3], 0);
   EXPECT_EQ(FindPath(OpenGrid(), 10, 10, 10, 10), 0u);
   EXPECT_EQ(pathBuffer[0], 0);
+}
+
+TEST(PathFinding, FromACharactersCell) {
+  pathCost = OpenGrid({{10, 11}});
+  CharacterRecord r;
+  r.cellX = 10;
+  r.cellY = 10;
+  EXPECT_EQ(PathTo(r, 10, 12), 4u);
+  EXPECT_EQ(Steps(pathBuffer, 4), (std::vector<u8>{3, 5, 5, 7}));
+  const MapPixel p = CellToPixel(13, 10);
+  EXPECT_EQ(PathToPixel(r, p.x, p.y), 3u);
+  EXPECT_EQ(Steps(pathBuffer, 3), (std::vector<u8>{3, 3, 3}));
+  pathCost.clear();  // no map: no path
+  EXPECT_EQ(PathTo(r, 10, 12), 0u);
 }
 
 TEST(PathFinding, ManySearchesStayIndependent) {

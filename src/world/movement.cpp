@@ -85,15 +85,6 @@ const StepDirection* StepForCode(u8 code) {
   return &kSteps[code - 1];
 }
 
-u32 PathTo(const CharacterRecord& record, u32 cellX, u32 cellY) {
-  return FindPath(pathCost, record.cellX, record.cellY, cellX, cellY);
-}
-
-u32 PathToPixel(const CharacterRecord& record, u32 px, u32 py) {
-  const MapCell cell = PixelToCell(px, py);
-  return PathTo(record, cell.x, cell.y);
-}
-
 void StartWalk(CharacterRecord& record, u8 action, u32 stepX, u32 stepY, u32 steps) {
   record.action = action;
   record.stepX = stepX;

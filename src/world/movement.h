@@ -40,9 +40,6 @@ void SetStepSizes(CharacterRecord& record);
 // A map load hands the movement layer the new map.
 void SetMovementMap();
 
-// A search from the record's cell; the steps are in pathBuffer.
-u32 PathTo(const CharacterRecord& record, u32 cellX, u32 cellY);
-u32 PathToPixel(const CharacterRecord& record, u32 px, u32 py);
 // Starts a walk (action 1 or 2) with the given step sizes along the first
 // `steps` steps of the last search.
 void StartWalk(CharacterRecord& record, u8 action, u32 stepX, u32 stepY, u32 steps);

@@ -1,5 +1,8 @@
 #include "world/path_finding.h"
 
+#include "world/characters.h"
+#include "world/map.h"
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -330,6 +333,15 @@ u32 Search(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathSteps&
 
 u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty) {
   return FindPath(grid, fx, fy, tx, ty, pathBuffer);
+}
+
+u32 PathTo(const CharacterRecord& record, u32 x, u32 y) {
+  return FindPath(pathCost, record.cellX, record.cellY, x, y);
+}
+
+u32 PathToPixel(const CharacterRecord& record, u32 px, u32 py) {
+  const MapCell c = PixelToCell(px, py);
+  return PathTo(record, c.x, c.y);
 }
 
 void ResetPathFinding() {

@@ -40,6 +40,13 @@ u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathStep
 // The same into `pathBuffer`.
 u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty);
 
+struct CharacterRecord;
+// The path from a character's cell to cell (x, y) on the map's path-cost
+// grid, into `pathBuffer`; answers the step count.
+u32 PathTo(const CharacterRecord& record, u32 x, u32 y);
+// The same to the cell of map pixel (px, py).
+u32 PathToPixel(const CharacterRecord& record, u32 px, u32 py);
+
 // The heuristic between two cells: 10 x the longer axis + 4 x the shorter
 // (when both are equal, 4 x dx + 10 x dy).
 u32 PathHeuristic(u32 ax, u32 ay, u32 bx, u32 by);

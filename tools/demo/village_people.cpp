@@ -64,7 +64,8 @@ VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells) {
     p.guard = v.guard;
     p.agility = v.agility;
     p.gaugeBase = 10;
-    p.behaviour = 2;  // strolls (a hostile shape is always hostile)
+    // The bandit chases the party that comes into its box; the villagers stroll.
+    p.behaviour = v.shapeId >= 100 && v.shapeId <= 189 ? 1 : 2;
     const MapPixel start = CellToPixel(v.cellX, v.cellY);
     p.startX = start.x;
     p.startY = start.y;
