@@ -150,7 +150,7 @@ TEST_F(Movement, RunningTakesHalfTheSteps) {
 TEST_F(Movement, ClickingTheLeadersOwnCellOrABlockedNeighbourGoesNowhere) {
   CharacterRecord& leader = Place(0, 200, 200);
   Block(201, 200);
-  for (const auto [cx, cy] : {std::pair<u32, u32>{200, 200}, {201, 200}}) {
+  for (const auto& [cx, cy] : {std::pair<u32, u32>{200, 200}, {201, 200}}) {
     const MapPixel p = CellToPixel(cx, cy);
     RouteParty(p.x, p.y);
     EXPECT_EQ(PathLength(leader), 0u) << cx << "," << cy;
