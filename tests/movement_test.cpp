@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "core/clock.h"
@@ -20,7 +22,11 @@
 #include "world/characters.h"
 #include "world/map.h"
 #include "world/movement.h"
+#include "world/map_people.h"
 #include "world/path_finding.h"
+#include "world/story_flags.h"
+#include "world/talk.h"
+#include "world/world_seams.h"
 #include "world/view.h"
 
 namespace velqara {
@@ -461,6 +467,111 @@ TEST_F(Movement, CtrlF1PutsTheLeaderAtTheMouse) {
   EXPECT_EQ(scrollX, 0);
   EXPECT_EQ(keyDown[29], 0u);
   EXPECT_EQ(keyDown[59], 0u);
+}
+
+
+// Talking: walking up to a clicked person and the talk on arrival.
+class Talking : public Movement {
+ protected:
+  void SetUp() override {
+    Movement::SetUp();
+    ResetMapPeople();
+    ResetTalk();
+    ClearStoryFlags();
+    // One passage "abc" at offset 0, one "hello" at offset 7.
+    talkFile = std::vector<u8>{3, 0, 0, 0, 'a', 'b', 'c', 5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
+  }
+  void TearDown() override {
+    ResetMapPeople();
+    ResetTalk();
+    ClearStoryFlags();
+    Movement::TearDown();
+  }
+  static void Trigger(u32 index, u32 slot, u32 textOffset, u32 setOnFire = 0) {
+    talkTriggers[index] = TalkTrigger{};
+    talkTriggers[index].slot = slot;
+    talkTriggers[index].textOffset = textOffset;
+    talkTriggers[index].setOnFire[0] = setOnFire;
+  }
+  static std::string Text() { return std::string(talkText.begin(), talkText.begin() + talkTextLength); }
+};
+
+TEST_F(Talking, APersonFarAwayIsApproachedStepByStepThenTalkedTo) {
+  Place(0, 200, 200);
+  CharacterRecord& person = Place(5, 205, 200);  // 160 pixels right, 80 up
+  person.recordTag = 60;
+  Trigger(0, 5, 0);
+  Trigger(3, 5, 7);  // the later record wins
+  talkTarget = 5;
+  clickPixelX = person.pixelX;
+  clickPixelY = person.pixelY;
+  u32 updates = 0;
+  u32 longestPath = 0;
+  while (!talkActive && updates < 2000) {
+    FreeWorldUpdate();
+    AdvanceVirtualClock(16);
+    longestPath = std::max(longestPath, PathLength(characters[0]));
+    ++updates;
+  }
+  ASSERT_EQ(talkActive, 1u);
+  EXPECT_EQ(longestPath, 1u) << "the approach takes one step at a time";
+  const CharacterRecord& leader = characters[0];
+  EXPECT_LT(leader.pixelX > person.pixelX ? leader.pixelX - person.pixelX : person.pixelX - leader.pixelX, 80u);
+  EXPECT_EQ(Text(), "hello");
+  EXPECT_EQ(person.talking, 1u);
+  EXPECT_EQ(person.action, 0);
+  EXPECT_EQ((person.facing + 4) % 8, leader.facing) << "the two turn to face each other";
+  EXPECT_TRUE(leader.pixelX < person.pixelX ? person.facing >= 5 : person.facing <= 3)
+      << "the person looks toward the leader's side";
+
+  // The talk ends (for now as soon as the dialogue's step runs): everybody
+  // is free and nobody is the talk's target, so it does not start again.
+  EndTalk();
+  EXPECT_EQ(person.talking, 0u);
+  EXPECT_EQ(talkTarget, -1);
+  EXPECT_FALSE(ApproachAndTalk());
+}
+
+TEST_F(Talking, ATriggerWithoutAPassageFiresButNoTalkStarts) {
+  Place(0, 200, 200);
+  CharacterRecord& person = Place(5, 201, 200);
+  person.recordTag = 60;
+  Trigger(0, 5, kNoPassage, 300);
+  talkTarget = 5;
+  clickPixelX = person.pixelX;
+  clickPixelY = person.pixelY;
+  EXPECT_FALSE(ApproachAndTalk());
+  EXPECT_EQ(StoryFlag(300), 1);
+  EXPECT_EQ(talkActive, 0u);
+
+  // Without a talk file no passage exists.
+  Trigger(0, 5, 0);
+  talkFile.reset();
+  EXPECT_FALSE(ApproachAndTalk());
+  EXPECT_EQ(talkActive, 0u);
+}
+
+TEST_F(Talking, NoApproachForThePartyFarClicksOrABusyWorld) {
+  Place(0, 200, 200);
+  CharacterRecord& person = Place(5, 201, 200);
+  person.recordTag = 60;
+  Trigger(0, 5, 0);
+  clickPixelX = person.pixelX;
+  clickPixelY = person.pixelY;
+  talkTarget = 1;  // a party member
+  EXPECT_FALSE(ApproachAndTalk());
+  talkTarget = 5;
+  eventBusy = 1;
+  EXPECT_FALSE(ApproachAndTalk());
+  eventBusy = 0;
+  clickPixelX += 300;
+  clickPixelY += 300;  // more than 200 pixels off on both axes
+  EXPECT_FALSE(ApproachAndTalk());
+  EXPECT_EQ(person.talking, 0u);
+  clickPixelX -= 300;
+  clickPixelY -= 300;
+  EXPECT_TRUE(ApproachAndTalk());
+  EXPECT_EQ(Text(), "abc");
 }
 
 }  // namespace

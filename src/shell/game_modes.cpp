@@ -24,6 +24,7 @@
 #include "world/effects.h"
 #include "world/view.h"
 #include "world/movement.h"
+#include "world/talk.h"
 #include "world/world_seams.h"
 
 namespace velqara {

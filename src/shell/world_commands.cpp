@@ -12,6 +12,7 @@
 #include "world/map.h"
 #include "world/movement.h"
 #include "world/view.h"
+#include "world/talk.h"
 #include "world/world_seams.h"
 
 namespace velqara {

@@ -20,6 +20,7 @@
 #include "world/path_finding.h"
 #include "world/story_flags.h"
 #include "world/view.h"
+#include "world/talk.h"
 #include "world/world_seams.h"
 
 namespace velqara {
@@ -251,7 +252,12 @@ void FillTouchBattleArgs(i32 slot) {
   }
 }
 
-void RouteParty(u32 px, u32 py) {
+namespace {
+
+// Routes the leader and every member on the map toward the pixel, each
+// member after the leader stopping one step shorter than the one before,
+// keeping at most `keep` steps of each path.
+void RouteSlots(u32 px, u32 py, u32 keep) {
   for (u32 slot = 0; slot < 5; ++slot) {
     CharacterRecord& c = characters[slot];
     if (c.pixelX == 0 || c.pixelY == 0) continue;
@@ -269,13 +275,19 @@ void RouteParty(u32 px, u32 py) {
     std::fill(c.path.begin(), c.path.end(), u8{0});
     u32 steps = PathToPixel(c, px, py);
     if (slot != leaderSlot && routedCount >= 1 && steps >= routedCount) steps -= routedCount;
-    steps = std::min<u32>(steps, kLastPathIndex);
+    steps = std::min({steps, kLastPathIndex, keep});
     std::copy_n(pathBuffer.begin(), steps, c.path.begin());
     routedCount += 1;
   }
   routedCount = 0;
   for (u32 slot = 0; slot < 5; ++slot) SetNextTarget(characters[slot]);
 }
+
+}  // namespace
+
+void RouteParty(u32 px, u32 py) { RouteSlots(px, py, kLastPathIndex); }
+
+void RoutePartyFirstStep(u32 px, u32 py) { RouteSlots(px, py, 1); }
 
 void FreeWorldUpdate() {
   for (u32 slot = 0; slot < characterCount && slot < characters.size(); ++slot) {

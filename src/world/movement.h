@@ -67,6 +67,9 @@ i32 TryTouchBattle();
 void FillTouchBattleArgs(i32 slot);
 // Click-to-walk for the leader and every member on the map.
 void RouteParty(u32 px, u32 py);
+// The same, but every path keeps only its first step (the approach to a
+// person being walked up to, planned again each time the leader stands).
+void RoutePartyFirstStep(u32 px, u32 py);
 
 // World frame step 3: without a story script, and with one.
 void FreeWorldUpdate();

@@ -1,11 +1,14 @@
 #include "world/world_seams.h"
 
+#include "world/talk.h"
+
 namespace velqara {
 
 void SetDefeatFlagIfGone() {}
 
 bool MapEventConditionsHold(u32) { return false; }
 int MapEventType(u32) { return -1; }
+i32 MapEventPerson(u32) { return -1; }
 void ForceMapEvent(u32) {}
 void ResetFloatingTexts() {}
 void LoadMapEvents(u32) {}
@@ -13,17 +16,18 @@ void RequestAutoEvents() {}
 void RunAutoEvents() {}
 void StepEvents() {}
 void DrawFloatingTexts() {}
-void ClearEventBusy() {}
+u32 eventBusy = 0;
+void ClearEventBusy() { eventBusy = 0; }
 std::optional<u16> MapExitTarget(u8) { return std::nullopt; }
 
-void ResetTalk() {}
-void DialogueStep() {}
+// Until the dialogue exists a talk ends as soon as it has begun: its
+// passage is in talkText, the flags its trigger set stay set.
+void DialogueStep() {
+  if (talkActive) EndTalk();
+}
 void DrawDialogue() {}
 void ResetDialogueForMap() {}
 void EndDialogueIfActive() {}
-u32 talkActive = 0;
-bool ApproachAndTalk() { return false; }
-void TalkPointClick() {}
 void ItemUsePointClick() {}
 
 u32 scriptRunning = 0;

@@ -33,6 +33,8 @@ void ClearStoryFlags();
 // true (the developer's key).
 bool MapEventConditionsHold(u32 index);
 int MapEventType(u32 index);
+// The person (slot) of a talk-point event; -1 when there is none.
+i32 MapEventPerson(u32 index);
 void ForceMapEvent(u32 index);
 void ResetFloatingTexts();
 void LoadMapEvents(u32 mapNumber);
@@ -40,23 +42,19 @@ void RequestAutoEvents();
 void RunAutoEvents();
 void StepEvents();
 void DrawFloatingTexts();
+// 1 while a map event runs.
+extern u32 eventBusy;
 void ClearEventBusy();
 // The target map of event k - 1 (k = a cell's event code) when that event is
 // a map exit (type 0); none otherwise.
 std::optional<u16> MapExitTarget(u8 eventCode);
 
 // Talk and dialogue.
-void ResetTalk();
 void LoadTalkFile(u32 mapNumber);
 void DialogueStep();
 void DrawDialogue();
 void ResetDialogueForMap();
 void EndDialogueIfActive();
-extern u32 talkActive;
-// The walk to the person clicked last and the talk on arrival: true when a
-// talk began.
-bool ApproachAndTalk();
-void TalkPointClick();
 void ItemUsePointClick();
 
 // Story scripts.
