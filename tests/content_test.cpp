@@ -727,28 +727,8 @@ TEST_F(ContentDemo, TheWorldCursorLoadsWithEveryShapeDrawnFromTheMouse) {
 }
 
 #ifdef VELQARA_TOOL
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-ToolRun RunTool(const std::string& args) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(::getpid());
-  const auto outFile = dir / ("velqara-tool-out-" + tag), errFile = dir / ("velqara-tool-err-" + tag);
-  const std::string cmd = std::string(VELQARA_TOOL) + " " + args + " >" + outFile.string() + " 2>" + errFile.string();
-  const int status = std::system(cmd.c_str());
-  ToolRun r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::stringstream o, e;
-  o << std::ifstream(outFile).rdbuf();
-  e << std::ifstream(errFile).rdbuf();
-  r.out = o.str();
-  r.err = e.str();
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
-  return r;
-}
+using testing::RunTool;
+using testing::ToolRun;
 
 TEST_F(ContentDemo, ToolDumpsTheVillageFilesWithTheEngineNames) {
   const std::string mapDir = (dir_->root() / "map").string();

@@ -51,28 +51,8 @@ TEST(DemoTables, PartyObjectsAndMovesReadBack) {
 }
 
 #ifdef VELQARA_TOOL
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-ToolRun RunTool(const std::string& args) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(::getpid());
-  const auto outFile = dir / ("velqara-tables-out-" + tag), errFile = dir / ("velqara-tables-err-" + tag);
-  const std::string cmd = std::string(VELQARA_TOOL) + " " + args + " >" + outFile.string() + " 2>" + errFile.string();
-  const int status = std::system(cmd.c_str());
-  ToolRun r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::stringstream o, e;
-  o << std::ifstream(outFile).rdbuf();
-  e << std::ifstream(errFile).rdbuf();
-  r.out = o.str();
-  r.err = e.str();
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
-  return r;
-}
+using testing::RunTool;
+using testing::ToolRun;
 
 std::vector<u8> ReadBytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

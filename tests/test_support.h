@@ -2,11 +2,14 @@
 // Shared by the tests: a scratch data directory that the resolver reads
 // while the object lives, removed afterwards with the previous data
 // directory put back.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +51,33 @@ class DemoDataDir {
  private:
   std::filesystem::path previous_;
 };
+#endif
+
+#ifdef VELQARA_TOOL
+// velqara-tool run as a program: its exit status and what it printed.
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+inline ToolRun RunTool(const std::string& args) {
+  static std::atomic<unsigned> counter{0};
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  const auto outFile = dir / ("velqara-tool-out-" + tag), errFile = dir / ("velqara-tool-err-" + tag);
+  const std::string cmd = std::string(VELQARA_TOOL) + " " + args + " >" + outFile.string() + " 2>" + errFile.string();
+  const int status = std::system(cmd.c_str());
+  ToolRun r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::stringstream o, e;
+  o << std::ifstream(outFile).rdbuf();
+  e << std::ifstream(errFile).rdbuf();
+  r.out = o.str();
+  r.err = e.str();
+  std::filesystem::remove(outFile);
+  std::filesystem::remove(errFile);
+  return r;
+}
 #endif
 
 class ScratchDataDir {

@@ -24,28 +24,8 @@
 namespace velqara {
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-ToolRun RunTool(const std::string& args) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(::getpid());
-  const auto outFile = dir / ("velqara-world-tool-out-" + tag), errFile = dir / ("velqara-world-tool-err-" + tag);
-  const std::string cmd = std::string(VELQARA_TOOL) + " " + args + " >" + outFile.string() + " 2>" + errFile.string();
-  const int status = std::system(cmd.c_str());
-  ToolRun r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::stringstream o, e;
-  o << std::ifstream(outFile).rdbuf();
-  e << std::ifstream(errFile).rdbuf();
-  r.out = o.str();
-  r.err = e.str();
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
-  return r;
-}
+using testing::RunTool;
+using testing::ToolRun;
 
 // A map of open ground with a few blocked cells and a wall.
 void WriteMap(const testing::ScratchDataDir& dir, u32 number) {
