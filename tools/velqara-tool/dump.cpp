@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "content/big5.h"
+#include "content/images.h"
+#include "velqara-tool/json_bytes.h"
 #include "gfx/image_formats.h"
+#include "velqara-tool/pack_images.h"
+#include "velqara-tool/pack_maps.h"
 #include "velqara-tool/tables_json.h"
 #include "world/character_images.h"
 #include "velqara-tool/ui_commands.h"
@@ -45,6 +49,7 @@ nlohmann::ordered_json DumpHeader(ByteSpan bytes, std::string& error) {
   j["scrollMinY"] = m->scrollMinY;
   j["scrollMaxX"] = m->scrollMaxX;
   j["scrollMaxY"] = m->scrollMaxY;
+  AddMapHeaderBytes(bytes, j);
   return j;
 }
 
@@ -64,6 +69,7 @@ nlohmann::ordered_json DumpAnims(ByteSpan bytes) {
                      {"frameCount", a.frameCount}});
   }
   j["anims"] = std::move(anims);
+  AddTileAnimBytes(bytes, j);
   return j;
 }
 
@@ -80,6 +86,7 @@ nlohmann::ordered_json DumpCells(ByteSpan bytes, std::string& error) {
   j["cellsWidth"] = LoadU16(&cells[0]);
   j["cellsHeight"] = LoadU16(&cells[2]);
   j["decodedBytes"] = decoded;
+  AddMapCells(bytes, j);
   return j;
 }
 
@@ -156,6 +163,11 @@ nlohmann::ordered_json DumpAnimationList(ByteSpan bytes, u32 lines) {
   nlohmann::ordered_json j;
   j["lines"] = lines;
   j["values"] = ParseAnimationList(bytes, lines);
+  // The file's own text, for a pack to give back, when the values alone
+  // would not (comments, blanks, other line ends, missing lines).
+  const std::vector<u8> values = j["values"];
+  const std::string canonical = content::EncodeAnimationList(values);
+  if (!std::equal(bytes.begin(), bytes.end(), canonical.begin(), canonical.end())) j["textBytes"] = HexOf(bytes);
   return j;
 }
 
@@ -190,6 +202,8 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "icons") return DumpKind::IconTable;
   if (n == "ui-bitmap") return DumpKind::UiBitmap;
   if (n == "ui-run-bitmap") return DumpKind::UiRunBitmap;
+  if (n == "stage-names") return DumpKind::StageNames;
+  if (n == "tga") return DumpKind::Tga;
   return std::nullopt;
 }
 
@@ -197,6 +211,7 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
   if (Lower(ext) == ".rle") return DumpKind::UiRunBitmap;
+  if (Lower(std::filesystem::path(path).filename().string()) == "stagename.lst") return DumpKind::StageNames;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
   if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList || kind == DumpKind::CharacterAnimation)
     return std::nullopt;
@@ -219,6 +234,8 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::IconTable: return "icons";
     case DumpKind::UiBitmap: return "ui-bitmap";
     case DumpKind::UiRunBitmap: return "ui-run-bitmap";
+    case DumpKind::StageNames: return "stage-names";
+    case DumpKind::Tga: return "tga";
   }
   return "";
 }
@@ -240,6 +257,8 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::IconTable: return DumpIconTable(bytes, error);
     case DumpKind::UiBitmap: return DumpUiBitmap(bytes, error);
     case DumpKind::UiRunBitmap: return DumpUiRunBitmap(bytes, error);
+    case DumpKind::StageNames: return DumpStageNames(bytes);
+    case DumpKind::Tga: return DumpTga(bytes, error);
   }
   return {};
 }

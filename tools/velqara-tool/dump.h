@@ -29,6 +29,8 @@ enum class DumpKind {
   IconTable,           // "icons"
   UiBitmap,            // "ui-bitmap"
   UiRunBitmap,         // "ui-run-bitmap", also by the extension .rle
+  StageNames,          // "stage-names" (Map\stageName.lst)
+  Tga,                 // "tga", also by the extension
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
 // "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap" (any case)
