@@ -45,7 +45,8 @@ std::vector<content::StageNameEntry> DemoStageNames() {
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   std::filesystem::create_directories(out);
   WriteMap(out, kVillageMap, BuildVillage());
-  content::WriteFileText(out / content::GamePath("Map\\stageName.lst"), content::EncodeStageNames(DemoStageNames()));
+  // The map folder is one folder whatever the case the game names it in.
+  content::WriteFileText(out / "map" / "stageName.lst", content::EncodeStageNames(DemoStageNames()));
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);
