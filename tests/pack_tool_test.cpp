@@ -241,7 +241,7 @@ TEST(PackTool, TgaDumpRenderPack) {
   EXPECT_EQ(FileBytes(out), tga);
   // The engine reads what was packed; the key pixel stays transparent.
   std::vector<u8> decoded(5 * 3 * 2 + 4);
-  ASSERT_TRUE(DecodeTga(FileBytes(out), decoded, 0, 0, 0));
+  ASSERT_TRUE(DecodeTga(FileBytes(out), decoded, 0, 0, 0, 0));
   EXPECT_EQ(LoadU16(&decoded[4 + 4 * 2]), 0);
   EXPECT_NE(LoadU16(&decoded[4 + 3 * 2]), 0);
   // A foreign header and bytes after the pixels come back with --like.
@@ -311,7 +311,9 @@ TEST(PackTool, ImageSetsUnpackThenPackGiveTheSameBytes) {
                               (s.table.empty() ? "" : " " + table.string()));
     ASSERT_EQ(p.status, 0) << s.name << ": " << p.err;
     EXPECT_EQ(FileBytes(data), s.data) << s.name;
-    if (!s.table.empty()) EXPECT_EQ(FileBytes(table), s.table) << s.name;
+    if (!s.table.empty()) {
+      EXPECT_EQ(FileBytes(table), s.table) << s.name;
+    }
   }
   const auto j = nlohmann::json::parse(std::ifstream(dir.root() / "pair-parts" / "imageset.json"));
   EXPECT_EQ(j["entries"][0]["type"], "sprite");

@@ -707,6 +707,7 @@ int PackImageSetCommand(const Args& args) {
     data.assign(static_cast<std::size_t>(*dataBytes), 0);
     for (std::size_t k = 0; k < pictures.size() && laidOut; ++k) {
       const std::size_t at = entries[k] & ~kPlainPictureBit;
+      if (pictures[k].empty()) continue;  // an entry pointing outside the data
       if (at > data.size() || data.size() - at < pictures[k].size()) laidOut = false;
       else std::copy(pictures[k].begin(), pictures[k].end(), data.begin() + static_cast<std::ptrdiff_t>(at));
     }
