@@ -202,6 +202,20 @@ std::optional<Bytes> PackStageNames(const nlohmann::json& j, std::string& error)
     const auto chars = NumberField(r, "nameChars", 9, 0, error);
     const auto number = chars ? NumberField(r, "mapNumber", 9999, 0, error) : std::nullopt;
     if (!number) return std::nullopt;
+    if (r.contains("lineBytes")) {
+      // The stored line stands when its fields were left as they were.
+      const auto raw = HexField(r, "lineBytes", error);
+      if (!raw) return std::nullopt;
+      const nlohmann::ordered_json again = DumpStageNames(*raw);
+      if (again["records"].size() == 1) {
+        const nlohmann::ordered_json& back = again["records"][0];
+        if (back["nameChars"] == *chars && back["mapNumber"] == *number &&
+            back["name"] == nlohmann::ordered_json(r.value("name", std::string()))) {
+          text.append(raw->begin(), raw->end());
+          continue;
+        }
+      }
+    }
     content::StageNameEntry e{static_cast<u8>(*chars), static_cast<u16>(*number), {}};
     if (r.contains("name")) {
       if (!r["name"].is_string()) {
@@ -216,21 +230,7 @@ std::optional<Bytes> PackStageNames(const nlohmann::json& j, std::string& error)
       e.name = *big5;
     }
     try {
-      const std::string line = content::EncodeStageNameLine(e) + "\r\n";
-      if (r.contains("lineBytes")) {
-        // The stored line stands when its fields were left as they were.
-        const auto raw = HexField(r, "lineBytes", error);
-        if (!raw) return std::nullopt;
-        const nlohmann::ordered_json again = DumpStageNames(*raw);
-        const nlohmann::json& back = again["records"].empty() ? nlohmann::json() : nlohmann::json(again["records"][0]);
-        const bool same = !back.is_null() && back["nameChars"] == *chars && back["mapNumber"] == *number &&
-                          back["name"] == r.value("name", std::string());
-        if (same) {
-          text.append(raw->begin(), raw->end());
-          continue;
-        }
-      }
-      text += line;
+      text += content::EncodeStageNameLine(e) + "\r\n";
     } catch (const std::invalid_argument& ex) {
       error = ex.what();
       return std::nullopt;
@@ -360,7 +360,7 @@ nlohmann::ordered_json DumpStageNames(ByteSpan text) {
     }
     const ByteSpan whole = text.subspan(l.at, l.size);
     if (canonical.size() != whole.size() || !std::equal(whole.begin(), whole.end(), reinterpret_cast<const u8*>(canonical.data())) ||
-        !content::Big5ToUtf8(name))
+        content::Utf8ToBig5(content::Big5ToUtf8Lossy(name)) != name)
       r["lineBytes"] = HexOf(whole);
     records.push_back(std::move(r));
   }
