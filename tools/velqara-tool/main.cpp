@@ -413,7 +413,10 @@ int Render(const Args& args) {
   std::string error;
   const auto picture = velqara::tool::RenderSetPicture(pair ? std::optional<velqara::ByteSpan>(velqara::ByteSpan(table)) : std::nullopt,
                                                        data, index, options, error);
-  if (!picture) return Fail(kFailed, "render: " + dataFile + ": " + error);
+  // An index past the set is a bad argument; a picture the set cannot give,
+  // damaged data.
+  if (!picture)
+    return Fail(error.find("past the set") != std::string::npos ? kBadArguments : kFailed, "render: " + dataFile + ": " + error);
   return WritePng("render", positional.back(), *picture);
 }
 
