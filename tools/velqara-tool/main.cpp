@@ -61,6 +61,7 @@ const char* const kUsage =
     "                              the game's path search on map MAP from cell\n"
     "                              (FX, FY) to (TX, TY): step count, then codes\n"
     "  render --as KIND FILE OUT.png  draw an interface picture as PNG\n"
+    "  render --as tga FILE OUT.png   a TGA picture as PNG (black: alpha 0)\n"
     "  render [TABLE] DATA INDEX OUT.png\n"
     "                              draw one picture of an image set as PNG\n"
     "  render-map --data DIR NUMBER OUT.png [--cells X0 Y0 X1 Y1]\n"
