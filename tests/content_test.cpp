@@ -761,7 +761,7 @@ TEST_F(ContentDemo, ToolDumpsTheVillageFilesWithTheEngineNames) {
   EXPECT_EQ(nlohmann::json::parse(one.out)["tileSet"], 110);
 }
 
-TEST(ContentTool, BadArgumentsAndUnreadableFilesExitWithTwo) {
+TEST(ContentTool, BadArgumentsExitWithTwoAndDamagedFilesWithOne) {
   testing::ScratchDataDir dir("content-tool");
   dir.Write("short.mi", Bytes(100, 0));
   dir.Write("tiny.map", Bytes(3, 0));
@@ -772,6 +772,7 @@ TEST(ContentTool, BadArgumentsAndUnreadableFilesExitWithTwo) {
   struct Case {
     std::string args;
     std::string message;  // a piece of what stderr says
+    int status = 2;       // 1 for a damaged file
   } cases[] = {
       {"", "no command"},
       {"frobnicate", "unknown command"},
@@ -785,21 +786,21 @@ TEST(ContentTool, BadArgumentsAndUnreadableFilesExitWithTwo) {
       {"dump " + root + "/data.xyz", "--as"},
       {"dump " + root, "cannot tell"},
       {"dump --as mi " + root, "is a directory"},
-      {"dump " + root + "/short.mi", "448 bytes"},
-      {"dump " + root + "/tiny.map", "5-byte header"},
+      {"dump " + root + "/short.mi", "448 bytes", 1},
+      {"dump " + root + "/tiny.map", "5-byte header", 1},
       {"dump --table " + root + "/short.mi " + root + "/short.mi", "goes with --as imageset"},
       {"dump --as imageset --table " + root + "/missing " + root + "/short.mi", "cannot read"},
-      {"dump --as imageset --table " + root + "/tiny.map " + root + "/short.mi", "4-byte entries"},
+      {"dump --as imageset --table " + root + "/tiny.map " + root + "/short.mi", "4-byte entries", 1},
       {"dump --as imageset --table " + root + "/short.mi " + root + "/short.mi " + root + "/short.mi", "one FILE"},
-      {"dump --as imageset " + root + "/one.bin", "2-byte count"},
-      {"dump --as imageset " + root + "/ten.set", "needs 42 bytes"},
+      {"dump --as imageset " + root + "/one.bin", "2-byte count", 1},
+      {"dump --as imageset " + root + "/ten.set", "needs 42 bytes", 1},
       {"dump --lines 4 " + root + "/short.mi", "goes with --as ani-list"},
       {"dump --as ani-list --lines x " + root + "/short.mi", "takes a number"},
       {"dump --as ani-list --lines", "needs a number"},
   };
   for (const Case& c : cases) {
     const ToolRun r = RunTool(c.args);
-    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << c.args;
   }

@@ -128,6 +128,10 @@ UiPicture DecodeUiRunBitmap(ByteSpan run) {
   p.width = widthBytes / 2u;
   p.height = height;
   const std::size_t n = static_cast<std::size_t>(p.width) * p.height;
+  // Every segment takes at least its two count bytes and covers at most
+  // 255 pixels: a picture larger than that is cut short, whatever its
+  // header says, and is refused before anything is allocated for it.
+  if (n > (run.size() / 2) * 255) throw std::invalid_argument("the run bitmap's rows are cut short");
   p.pixels.assign(n, 0);
   p.opaque.assign(n, 0);
   std::size_t at = 4;

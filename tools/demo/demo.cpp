@@ -4,6 +4,7 @@
 
 #include "content/big5.h"
 #include "content/files.h"
+#include "content/stage_names.h"
 #include "demo/tables.h"
 #include "content/text_files.h"
 #include "demo/fonts.h"
@@ -36,6 +37,12 @@ std::string DemoBig5Texts() {
   return all;
 }
 
+std::vector<content::StageNameEntry> DemoStageNames() {
+  // The label of each of the demo's maps.
+  const std::string village = content::Utf8ToBig5(kVillageName).value_or("");
+  return {{static_cast<u8>(village.size() / 2), static_cast<u16>(kVillageMap), village}};
+}
+
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   std::filesystem::create_directories(out);
   const MapFiles village = BuildVillage();
@@ -47,6 +54,8 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kVillageMap)).filename(), people.people);
   content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kVillageMap)).filename(), people.talk);
   WriteMap(out, kForestMap, BuildForestPath());
+  // The map folder is one folder whatever the case the game names it in.
+  content::WriteFileText(out / "map" / "stageName.lst", content::EncodeStageNames(DemoStageNames()));
   const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);

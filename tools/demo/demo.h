@@ -7,6 +7,7 @@
 
 #include "content/images.h"
 #include "content/map_files.h"
+#include "content/stage_names.h"
 #include "core/types.h"
 
 namespace velqara::demo {
@@ -26,6 +27,8 @@ struct MapFiles {
   content::ImageSetFiles tiles;
 };
 MapFiles BuildVillage();
+// The stage-name list's records (Map\stageName.lst): each demo map's label.
+std::vector<content::StageNameEntry> DemoStageNames();
 
 // The village's people (Map\Sty00110) and what they say (Map\Tlk00110):
 // three villagers strolling in their boxes and a hostile bandit.

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "content/big5.h"
+#include "content/images.h"
+#include "velqara-tool/json_bytes.h"
 #include "gfx/image_formats.h"
 #include "velqara-tool/people_json.h"
+#include "velqara-tool/pack_images.h"
+#include "velqara-tool/pack_maps.h"
 #include "velqara-tool/tables_json.h"
 #include "world/character_images.h"
 #include "velqara-tool/ui_commands.h"
@@ -47,6 +51,7 @@ nlohmann::ordered_json DumpHeader(ByteSpan bytes, std::string& error) {
   j["scrollMinY"] = m->scrollMinY;
   j["scrollMaxX"] = m->scrollMaxX;
   j["scrollMaxY"] = m->scrollMaxY;
+  AddMapHeaderBytes(bytes, j);
   return j;
 }
 
@@ -66,6 +71,7 @@ nlohmann::ordered_json DumpAnims(ByteSpan bytes) {
                      {"frameCount", a.frameCount}});
   }
   j["anims"] = std::move(anims);
+  AddTileAnimBytes(bytes, j);
   return j;
 }
 
@@ -82,6 +88,7 @@ nlohmann::ordered_json DumpCells(ByteSpan bytes, std::string& error) {
   j["cellsWidth"] = LoadU16(&cells[0]);
   j["cellsHeight"] = LoadU16(&cells[2]);
   j["decodedBytes"] = decoded;
+  AddMapCells(bytes, j);
   return j;
 }
 
@@ -158,6 +165,11 @@ nlohmann::ordered_json DumpAnimationList(ByteSpan bytes, u32 lines) {
   nlohmann::ordered_json j;
   j["lines"] = lines;
   j["values"] = ParseAnimationList(bytes, lines);
+  // The file's own text, for a pack to give back, when the values alone
+  // would not (comments, blanks, other line ends, missing lines).
+  const std::vector<u8> values = j["values"];
+  const std::string canonical = content::EncodeAnimationList(values);
+  if (!std::equal(bytes.begin(), bytes.end(), canonical.begin(), canonical.end())) j["textBytes"] = HexOf(bytes);
   return j;
 }
 
@@ -197,6 +209,8 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "lang" || n == "str") return DumpKind::LangStr;
   if (n == "sty") return DumpKind::MapPeople;
   if (n == "tlk") return DumpKind::Talk;
+  if (n == "stage-names") return DumpKind::StageNames;
+  if (n == "tga") return DumpKind::Tga;
   return std::nullopt;
 }
 
@@ -204,6 +218,7 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
   if (Lower(ext) == ".rle") return DumpKind::UiRunBitmap;
+  if (Lower(std::filesystem::path(path).filename().string()) == "stagename.lst") return DumpKind::StageNames;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
   if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList || kind == DumpKind::CharacterAnimation ||
       kind == DumpKind::MapPeople || kind == DumpKind::Talk)
@@ -232,6 +247,8 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::LangStr: return "lang";
     case DumpKind::MapPeople: return "sty";
     case DumpKind::Talk: return "tlk";
+    case DumpKind::StageNames: return "stage-names";
+    case DumpKind::Tga: return "tga";
   }
   return "";
 }
@@ -264,6 +281,8 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::LangStr: return DumpLangStr(bytes);
     case DumpKind::MapPeople: return DumpPeopleFile(bytes);
     case DumpKind::Talk: return DumpTalkFile(bytes);
+    case DumpKind::StageNames: return DumpStageNames(bytes);
+    case DumpKind::Tga: return DumpTga(bytes, error);
   }
   return {};
 }

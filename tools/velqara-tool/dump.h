@@ -34,6 +34,8 @@ enum class DumpKind {
   LangStr,             // "lang" or "str"
   MapPeople,           // "sty"
   Talk,                // "tlk"
+  StageNames,          // "stage-names" (Map\stageName.lst)
+  Tga,                 // "tga", also by the extension
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
 // "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang",

@@ -3,8 +3,9 @@
 //   velqara-tool COMMAND [ARGS...]
 //
 // Each command takes its own arguments and --help. Exit status: 0 done,
-// 1 failed while working (a file that cannot be written), 2 bad arguments
-// or input files that cannot be read.
+// 1 failed while working (a damaged or foreign input file, a file that
+// cannot be written), 2 bad arguments or input files that cannot be read.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "core/png.h"
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
+#include "velqara-tool/pack_images.h"
+#include "velqara-tool/pack_maps.h"
 #include "velqara-tool/path.h"
 #include "velqara-tool/tables_json.h"
 #include "velqara-tool/ui_commands.h"
@@ -42,15 +45,26 @@ const char* const kUsage =
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
     "                              imageset, ani-list, dbc, dbo, dbk, chr-ani,\n"
     "                              indexed, lzo, icons, ui-bitmap,\n"
-    "                              ui-run-bitmap, f0, f1, lang, sty, tlk; by\n"
-    "                              default the file's extension)\n"
+    "                              ui-run-bitmap, f0, f1, lang, sty, tlk,\n"
+    "                              stage-names, tga; by default the file's\n"
+    "                              extension)\n"
+    "  dump map --data DIR NUMBER [--cells X0 Y0 X1 Y1]\n"
+    "                              a whole map: header, animations, cells\n"
+    "  unpack-imageset [--table TABLE] DATA OUTDIR\n"
+    "                              an image set as PNG pictures and JSON\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
+    "  pack mi|ani|map|stage-names|ani-list IN.json OUT\n"
+    "                              rebuild a map file or list from its dump\n"
+    "  pack imageset DIR/imageset.json OUT [TABLE_OUT]\n"
+    "                              rebuild an image set from unpack-imageset\n"
+    "  pack tga IN.png OUT         a TGA picture from a PNG\n"
     "  pack --as KIND OUT INPUT... write an interface file from its parts\n"
     "  pack IN.json OUT            write a font or Lang.str from its JSON dump\n"
     "  path --data DIR MAP FX FY TX TY\n"
     "                              the game's path search on map MAP from cell\n"
     "                              (FX, FY) to (TX, TY): step count, then codes\n"
     "  render --as KIND FILE OUT.png  draw an interface picture as PNG\n"
+    "  render --as tga FILE OUT.png   a TGA picture as PNG (black: alpha 0)\n"
     "  render [TABLE] DATA INDEX OUT.png\n"
     "                              draw one picture of an image set as PNG\n"
     "  render-map --data DIR NUMBER OUT.png [--cells X0 Y0 X1 Y1]\n"
@@ -63,7 +77,8 @@ const char* const kUsage =
     "  velqara-tool COMMAND --help  describes one command\n"
     "  velqara-tool --version       prints the version\n"
     "\n"
-    "Exit status: 0 done, 1 failed while working, 2 bad arguments or unreadable files.\n";
+    "Exit status: 0 done, 1 a damaged or foreign input or failed while working,\n"
+    "2 bad arguments or unreadable files.\n";
 
 const char* const kMakeDemoUsage =
     "Usage: velqara-tool make-demo [--demo-glyphs] OUT\n"
@@ -121,6 +136,17 @@ const char* const kDumpUsage =
     "       needClear, clearOnFire, textOffset (null: none), kept72, kept76)\n"
     "  tlk  a map's talk file (Map\\TlkNNNNN): size, passages (offset, length,\n"
     "       text as UTF-8, truncated), trailing\n"
+    "\n"
+    "  stage-names  the stage-name list (Map\\stageName.lst, known by its name):\n"
+    "       count, records (nameChars, mapNumber, name; lineBytes for a line the\n"
+    "       fields do not give back), padded, trailing\n"
+    "  tga  a TGA picture: width, height, pixelBytes (header, trailing: bytes the\n"
+    "       size alone does not give back)\n"
+    "\n"
+    "velqara-tool dump map --data DIR NUMBER [--cells X0 Y0 X1 Y1] prints map\n"
+    "NUMBER of DIR whole: the header's fields, animCount, anims, cellsWidth,\n"
+    "cellsHeight and cells (x, y, layers: the five values), every cell of the\n"
+    "window, or without --cells every cell with a value.\n"
     "\n"
     "--as KIND reads every FILE as that kind, whatever its extension; image sets,\n"
     "animation lists, people files (sty) and talk files (tlk) have no\n"
@@ -225,7 +251,7 @@ int Dump(const Args& args) {
   using velqara::tool::DumpKind;
   const std::string kinds =
       "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, chr-ani, indexed, lzo, icons, ui-bitmap, ui-run-bitmap, "
-      "f0, f1, lang, sty or tlk";
+      "f0, f1, lang, sty, tlk, stage-names or tga";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
@@ -308,7 +334,7 @@ int Dump(const Args& args) {
       if (glyphRange) fileOptions.glyphRange = *glyphRange;
     }
     nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error, fileOptions);
-    if (!error.empty()) return Fail(kBadArguments, "dump: " + file + ": " + error);
+    if (!error.empty()) return Fail(kFailed, "dump: " + file + ": " + error);
     nlohmann::ordered_json j;
     j["file"] = file;
     j["kind"] = velqara::tool::DumpKindName(*kind);
@@ -431,12 +457,15 @@ int Render(const Args& args) {
   const std::string& dataFile = positional[pair ? 1 : 0];
   if (!ReadWhole(dataFile, data)) return Fail(kBadArguments, "render: cannot read " + dataFile);
   if (pair && table.size() % 4 != 0)
-    return Fail(kBadArguments, "render: an image set's table holds 4-byte entries; " + positional[0] + " has " +
+    return Fail(kFailed, "render: an image set's table holds 4-byte entries; " + positional[0] + " has " +
                                    std::to_string(table.size()) + " bytes");
   std::string error;
   const auto picture = velqara::tool::RenderSetPicture(pair ? std::optional<velqara::ByteSpan>(velqara::ByteSpan(table)) : std::nullopt,
                                                        data, index, options, error);
-  if (!picture) return Fail(kBadArguments, "render: " + dataFile + ": " + error);
+  // An index past the set is a bad argument; a picture the set cannot give,
+  // damaged data.
+  if (!picture)
+    return Fail(error.find("past the set") != std::string::npos ? kBadArguments : kFailed, "render: " + dataFile + ": " + error);
   return WritePng("render", positional.back(), *picture);
 }
 
@@ -563,12 +592,26 @@ int main(int argc, char** argv) {
     return kOk;
   }
   if (command == "make-demo") return MakeDemo(rest);
-  if (command == "dump") return Dump(rest);
+  if (command == "dump") {
+    if (rest.size() > 1 && rest[0] == "map" && std::find(rest.begin(), rest.end(), "--data") != rest.end())
+      return velqara::tool::DumpMapCommand(rest);
+    return Dump(rest);
+  }
+  if (command == "unpack-imageset") return velqara::tool::UnpackImageSetCommand(rest);
   if (command == "pack") {
     // Tables pack from their JSON dump; the interface's files from parts.
     if (!rest.empty() && rest[0] == "table") return Pack(rest);
+    if (!rest.empty() && velqara::tool::IsMapPackKind(rest[0])) return velqara::tool::PackMapCommand(rest);
+    if (!rest.empty() && rest[0] == "imageset") return velqara::tool::PackImageSetCommand(rest);
+    if (!rest.empty() && rest[0] == "tga") return velqara::tool::PackTgaCommand(rest);
     if (WantsHelp(rest)) {
       Pack(rest);
+      std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackMapUsage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackImageSetUsage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackTgaUsage, stdout);
       std::fputs("\n", stdout);
     }
     for (const std::string& a : rest)
@@ -578,8 +621,11 @@ int main(int argc, char** argv) {
   if (command == "path") return velqara::tool::PathCommand(rest);
   if (command == "render") {
     // Interface pictures are named by kind; image sets by their files.
-    for (const std::string& a : rest)
-      if (a == "--as") return velqara::tool::RenderCommand(rest);
+    for (std::size_t i = 0; i < rest.size(); ++i)
+      if (rest[i] == "--as") {
+        if (i + 1 < rest.size() && rest[i + 1] == "tga" && !WantsHelp(rest)) return velqara::tool::RenderTgaCommand(rest);
+        return velqara::tool::RenderCommand(rest);
+      }
     return Render(rest);
   }
   if (command == "render-map") return RenderMap(rest);
