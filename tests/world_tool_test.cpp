@@ -170,7 +170,7 @@ TEST(WorldTool, DumpsPeopleAndTalkFiles) {
   EXPECT_EQ(j["trailing"], "010203");
   r = RunTool("dump " + root + "/Sty00110");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("sty or tlk"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("sty, tlk"), std::string::npos) << r.err;
 }
 
 }  // namespace

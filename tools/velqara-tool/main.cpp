@@ -332,6 +332,8 @@ int Dump(const Args& args) {
       if (!glyphSize)
         if (const auto named = velqara::tool::GlyphSizeOfFontName(file)) fileOptions.glyphSize = std::make_pair(named->width, named->height);
       if (glyphRange) fileOptions.glyphRange = *glyphRange;
+      if (!fileOptions.glyphSize)
+        return Fail(kBadArguments, "dump: " + file + ": a font file does not hold its glyph size: give it with --size WxH");
     }
     nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error, fileOptions);
     if (!error.empty()) return Fail(kFailed, "dump: " + file + ": " + error);
