@@ -62,28 +62,8 @@ TEST(PackStageNames, WriterAndReaderAgree) {
 }
 
 #ifdef VELQARA_TOOL
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-ToolRun RunTool(const std::string& args) {
-  const auto dir = fs::temp_directory_path();
-  const std::string tag = std::to_string(::getpid());
-  const auto outFile = dir / ("velqara-pack-out-" + tag), errFile = dir / ("velqara-pack-err-" + tag);
-  const std::string cmd = std::string(VELQARA_TOOL) + " " + args + " >" + outFile.string() + " 2>" + errFile.string();
-  const int status = std::system(cmd.c_str());
-  ToolRun r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::stringstream o, e;
-  o << std::ifstream(outFile).rdbuf();
-  e << std::ifstream(errFile).rdbuf();
-  r.out = o.str();
-  r.err = e.str();
-  fs::remove(outFile);
-  fs::remove(errFile);
-  return r;
-}
+using testing::RunTool;
+using testing::ToolRun;
 
 // dump FILE (as KIND), then pack KIND: the same bytes.
 void ExpectDumpPackSame(const testing::ScratchDataDir& dir, const std::string& kind, const std::string& name,
