@@ -20,6 +20,7 @@
 #include "ui/base/interface.h"
 #include "ui/game/fonts.h"
 #include "world/map.h"
+#include "world/map_events.h"
 #include "world/characters.h"
 #include "world/effects.h"
 #include "world/view.h"
@@ -108,7 +109,7 @@ void GameStart() {
     }
     SetPartyWalkMode();
     gameInitialised = 0;
-    ClearStoryFlags();
+    ResetStoryFlags();
     ClearCompanion();
     if (startMap && startCompanion > 0) companionSlot = startCompanion;
     if (!startMap) {

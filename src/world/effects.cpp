@@ -12,6 +12,13 @@ ImageSet loadingBar;
 
 }  // namespace
 
+u32 arrivalPixelX = 0, arrivalPixelY = 0;
+
+void SetArrivalPoint(u32 px, u32 py) {
+  arrivalPixelX = px;
+  arrivalPixelY = py;
+}
+
 bool LoadLoadingBarSet() {
   const ImageSetLoad r = LoadImageSetPair(loadingBar, "Misc\\LdBar.dat", "Misc\\LdBar.tbl", pixelLayoutFlag, kEffectShadowCount);
   if (r == ImageSetLoad::NoData) DebugPrint("Open LdBarData Image Data File Error !");
@@ -23,6 +30,9 @@ ByteSpan LoadingBarFrame() { return loadingBar.ready ? ByteSpan(loadingBar.data)
 
 void ReleaseWorldEffects() { loadingBar.Clear(); }
 
-void ResetWorldEffects() { loadingBar = ImageSet(); }
+void ResetWorldEffects() {
+  loadingBar = ImageSet();
+  arrivalPixelX = arrivalPixelY = 0;
+}
 
 }  // namespace velqara

@@ -17,6 +17,11 @@ bool LoadLoadingBarSet();
 ByteSpan LoadingBarFrame();
 
 // Tests: forget every effect set.
+// Where the special arrival effect plays: a map exit stores the leader's map
+// pixel here.
+extern u32 arrivalPixelX, arrivalPixelY;
+void SetArrivalPoint(u32 px, u32 py);
+
 void ResetWorldEffects();
 
 }  // namespace velqara

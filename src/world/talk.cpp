@@ -7,6 +7,7 @@
 #include "shell/world_cursor.h"
 #include "world/characters.h"
 #include "world/movement.h"
+#include "world/path_finding.h"
 #include "world/world_seams.h"
 
 namespace velqara {
@@ -116,6 +117,9 @@ void EndTalk() {
     for (u32 s = 0; s < kPartySlots; ++s) characters[s].talking = 0;
   }
   talkTarget = -1;
+  pathBuffer.fill(0);
+  // The talk may have changed flags; a running script moves on instead.
+  if (!scriptRunning) RequestAutoEvents();
 }
 
 void ResetTalk() {

@@ -2,6 +2,7 @@
 // The world's steps as the game modes call them. Each is filled in by the
 // subsystem that owns it as it arrives (characters, movement, events, talk,
 // scripts, shop, effects, saves); until then it does nothing.
+#include <array>
 #include <optional>
 
 #include "core/types.h"
@@ -72,6 +73,11 @@ void ScriptActionDone();
 // Shop, saves, effects.
 extern u32 shopActive;
 void CreateShop();
+// Whether a shop event may open the shop now (it re-arms once the leader has
+// left the shop's cell); false while there is no shop.
+bool ShopMayOpen();
+// Fills the shop with objects ids[0..9] and opens it.
+void FillShop(const std::array<u32, 10>& ids);
 void ShopStep();
 void DrawShop();
 void LoadSaveSlot(i32 slot);
@@ -80,5 +86,8 @@ void DrawArrival();
 
 // The game's main menu form, opened by a right click in the world.
 void OpenMainMenu();
+// The item form with the party's items, opened by a click on an item-use
+// point; its choice comes back through UseItemAtEvent.
+void OpenItemForm();
 
 }  // namespace velqara

@@ -1,0 +1,438 @@
+#include "world/map_events.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/clock.h"
+#include "core/numbered_file.h"
+#include "gfx/pixel_layout.h"
+#include "media/sound.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "shell/world_cursor.h"
+#include "story/script_state.h"
+#include "ui/game/fonts.h"
+#include "ui/game/tables.h"
+#include "world/characters.h"
+#include "world/effects.h"
+#include "world/map.h"
+#include "world/story_flags.h"
+#include "world/talk.h"
+#include "world/world_seams.h"
+
+namespace velqara {
+
+u8 eventCount = 0;
+std::array<MapEvent, kMapEventSlots> mapEvents{};
+u32 autoEventsRequested = 0;
+u32 eventBusy = 0;
+u16 clickedEventCellX = 0, clickedEventCellY = 0;
+i32 useItemEvent = 0, useItemObject = 0;
+std::array<FloatingText, kFloatingTextSlots> floatingTexts{};
+std::array<FloatingTextRow, kFloatingTextRows> textRows{};
+
+namespace {
+
+constexpr u32 kGetObjectSound = 2;
+constexpr u32 kUseObjectSound = 5;
+constexpr u32 kItemPointDistanceX = 80;
+constexpr u32 kItemPointDistanceY = 70;
+constexpr u32 kPageRowsAbove = 480;
+constexpr u32 kLearnedTextX = 220, kLearnedTextY = 580, kLearnedTextMs = 4000;
+
+// Big5: 學會招式: / 無效
+constexpr std::string_view kLearnedPrefix = "\xBE\xC7\xB7\x7C\xA9\xDB\xA6\xA1:";
+constexpr std::string_view kNoEffect = "\xB5\x4C\xAE\xC4";
+
+u32 Distance(u32 a, u32 b) { return a > b ? a - b : b - a; }
+
+// Event k - 1 of a cell's code k, when the current table has it. Codes past
+// the file's records name no event (a zero record would be a map exit to
+// map 0 whose conditions always hold).
+const MapEvent* EventAt(u32 index) { return index < eventCount ? &mapEvents[index] : nullptr; }
+
+std::string NameOf(const char (&name)[20]) { return std::string(name, strnlen(name, sizeof name)); }
+
+void FreshMessage() {
+  eventMessagePending = 1;
+  eventMessageTick = TimeGetTime();
+}
+
+// Whether the event's conditions hold; when they do it fires.
+bool CheckAndFire(u32 index) {
+  if (!EventConditionsHold(index)) return false;
+  FireEvent(index);
+  return true;
+}
+
+bool MapExit(u32 index) {
+  if (!CheckAndFire(index)) return false;
+  const MapEvent& e = mapEvents[index];
+  targetMap = static_cast<u16>(e.p[1]);
+  targetEntry = static_cast<u8>(e.p[0]);
+  eventBusy = 1;
+  const CharacterRecord& leader = characters[leaderSlot];
+  SetArrivalPoint(leader.pixelX, leader.pixelY);
+  fadeLevel = 0;
+  mapChangePending = 1;
+  return true;
+}
+
+bool Receive(u32 index) {
+  if (!CheckAndFire(index)) return false;
+  const MapEvent& e = mapEvents[index];
+  eventBusy = 1;
+  CharacterRecord& leader = characters[leaderSlot];
+  eventMessageText.clear();
+  if (e.p[5] == 0) {
+    leader.purse += e.p[0];
+    eventMessageText = std::to_string(e.p[0]);
+  } else if (e.p[5] == 1) {
+    for (u32 k = 1; k <= 4; ++k) {
+      const u16 id = static_cast<u16>(e.p[k]);
+      if (id == 0) continue;
+      AddItem(leader, id, 1);
+      eventMessageText += NameOf(ObjectRecord(id).name);
+      eventMessageText += ' ';
+    }
+  }
+  leftDown = 0;
+  FreshMessage();
+  PlaySoundEffect(kGetObjectSound);
+  return true;
+}
+
+bool Shop(u32 index) {
+  if (!CheckAndFire(index) || !ShopMayOpen()) return false;
+  eventBusy = 1;
+  std::array<u32, 10> ids{};
+  std::copy(mapEvents[index].p.begin(), mapEvents[index].p.end(), ids.begin());
+  FillShop(ids);
+  return true;
+}
+
+void RunStepEvent(u32 index) {
+  const MapEvent& e = mapEvents[index];
+  currentEventType = e.type;
+  switch (e.type) {
+    case kEventMapExit: eventMessagePending = MapExit(index) ? 1 : 0; break;
+    case kEventReceive: eventMessagePending = Receive(index) ? 1 : 0; break;
+    case kEventShop: eventMessagePending = Shop(index) ? 1 : 0; break;
+    case kEventFlagsOnly:
+      if (CheckAndFire(index)) eventBusy = 0;
+      break;
+    case kEventFlagsMessage: {
+      const bool fired = CheckAndFire(index);
+      if (fired) eventBusy = 0;
+      eventMessagePending = fired ? 1 : 0;
+      break;
+    }
+    default: break;
+  }
+}
+
+void RunAutoEvent(u32 index) {
+  const MapEvent& e = mapEvents[index];
+  switch (e.type) {
+    case kEventTileChange:
+      if (!CheckAndFire(index)) return;
+      eventBusy = 1;
+      SetTileImage(e.p[0], static_cast<u16>(e.p[1]));
+      eventBusy = 0;
+      return;
+    case kEventShowPerson:
+    case kEventHidePerson:
+      if (!CheckAndFire(index)) return;
+      eventBusy = 1;
+      if (e.type == kEventShowPerson) ShowCharacter(e.p[0]);
+      else HideCharacter(e.p[0]);
+      eventBusy = 0;
+      return;
+    case kEventScript:
+      if (!CheckAndFire(index)) return;
+      eventBusy = 1;
+      scriptNumber = e.p[0];
+      StartStoryScript(e.p[0]);
+      eventBusy = 0;
+      return;
+    case kEventCollision:
+      if (!CheckAndFire(index)) return;
+      eventBusy = 1;
+      SetCollision(e.p[0], static_cast<u8>(e.p[1]));
+      eventBusy = 0;
+      return;
+    case kEventJoin:
+    case kEventLeave: {
+      if (!CheckAndFire(index)) return;
+      eventBusy = 1;
+      const u32 slot = e.p[0];
+      if (e.type == kEventJoin) {
+        JoinParty(slot);
+        // Only slots 1..4 can travel with the leader.
+        if (slot >= 1 && slot < kPartySlots) companionSlot = static_cast<i32>(slot);
+      } else {
+        LeaveParty(slot);
+        companionSlot = -1;
+      }
+      eventMessageText = slot < kCharacterSlots ? NameOf(characters[slot].profile.name) : std::string();
+      eventBusy = 0;
+      return;
+    }
+    case kEventLearnMove: {
+      if (!CheckAndFire(index)) return;
+      eventBusy = 1;
+      const u16 move = static_cast<u16>(e.p[1]);
+      if (e.p[0] < kCharacterSlots) LearnSkill(characters[e.p[0]], move);
+      eventMessageText = NameOf(MoveRecord(move).name);
+      AddFloatingText(kLearnedTextX, kLearnedTextY, kLearnedTextMs, std::string(kLearnedPrefix) + eventMessageText);
+      PlaySoundEffect(kGetObjectSound);
+      eventBusy = 0;
+      return;
+    }
+    case kEventFlagsAuto13:
+    case kEventFlagsAuto15:
+    case kEventFlagsAuto17:
+      if (CheckAndFire(index)) eventBusy = 0;
+      return;
+    case kEventFlagsAutoPending: {
+      const bool fired = CheckAndFire(index);
+      if (fired) eventBusy = 0;
+      eventMessagePending = fired ? 1 : 0;
+      return;
+    }
+    default: return;
+  }
+}
+
+}  // namespace
+
+void ParseMapEvents(ByteSpan file) {
+  const u32 records = std::min<u32>(static_cast<u32>(file.size() / kMapEventRecordBytes), kMapEventSlots);
+  for (u32 i = 0; i < records; ++i) {
+    const ByteSpan r = file.subspan(static_cast<std::size_t>(i) * kMapEventRecordBytes, kMapEventRecordBytes);
+    MapEvent& e = mapEvents[i];
+    e.type = r[0];
+    for (u32 k = 0; k < 4; ++k) {
+      e.needSet[k] = LoadU32(r.data() + 1 + 4 * k);
+      e.setOnFire[k] = LoadU32(r.data() + 17 + 4 * k);
+      e.needClear[k] = LoadU32(r.data() + 33 + 4 * k);
+      e.clearOnFire[k] = LoadU32(r.data() + 49 + 4 * k);
+    }
+    auto& p = e.p;
+    switch (e.type) {
+      case 0:
+      case 1:
+        p[0] = LoadU32(r.data() + 65);
+        p[1] = LoadU32(r.data() + 69);
+        break;
+      case 2: case 3: case 6: case 11: case 12: case 16: case 18: p[0] = r[65]; break;
+      case 4:
+      case 7: p[0] = LoadU32(r.data() + 65); break;
+      case 5:
+        p[0] = LoadU32(r.data() + 65);
+        for (u32 k = 1; k <= 6; ++k) p[k] = r[64 + k];
+        break;
+      case 8:
+        for (u32 k = 0; k < 10; ++k) p[k] = r[65 + k];
+        break;
+      case 10:
+        p[0] = LoadU32(r.data() + 65);
+        p[1] = r[69];
+        break;
+      case 13:
+      case 14:
+        p[0] = r[65];
+        p[1] = r[66];
+        break;
+      case 15:
+        p[0] = LoadU16(r.data() + 65);
+        p[1] = LoadU16(r.data() + 67);
+        p[2] = r[69];
+        break;
+      default: break;
+    }
+  }
+  eventCount = static_cast<u8>(records);
+}
+
+void LoadEvents(u32 mapNumber) {
+  const auto file = ReadNumberedFile("Map", "\\Evn", mapNumber);
+  if (file) ParseMapEvents(ByteSpan(*file));
+}
+
+void ResetStoryFlags() {
+  ClearStoryFlags();
+  eventMessagePending = 0;
+  currentEventType = 239;
+}
+
+bool EventConditionsHold(u32 index) {
+  const MapEvent* e = index < kMapEventSlots ? &mapEvents[index] : nullptr;
+  return e && FlagConditionsHold(e->needSet, e->needClear);
+}
+
+void FireEvent(u32 index) {
+  if (index >= kMapEventSlots) return;
+  ApplyFlagChanges(mapEvents[index].setOnFire, mapEvents[index].clearOnFire);
+  autoEventsRequested = 1;
+}
+
+void ForceAutoEvents() { autoEventsRequested = 1; }
+
+// --- the world's steps -------------------------------------------------------
+
+bool MapEventConditionsHold(u32 index) { return EventAt(index) && EventConditionsHold(index); }
+int MapEventType(u32 index) { return EventAt(index) ? mapEvents[index].type : -1; }
+i32 MapEventPerson(u32 index) {
+  const MapEvent* e = EventAt(index);
+  return e && e->type == kEventTalkPoint ? static_cast<i32>(e->p[0]) : -1;
+}
+
+void ForceMapEvent(u32 index) {
+  const MapEvent* e = EventAt(index);
+  if (!e) return;
+  for (u32 f : e->needSet) SetStoryFlag(f, 1);
+  for (u32 f : e->needClear)
+    if (f != 0) SetStoryFlag(f, 0);
+  FireEvent(index);
+}
+
+void LoadMapEvents(u32 mapNumber) { LoadEvents(mapNumber); }
+void RequestAutoEvents() { ForceAutoEvents(); }
+void ClearEventBusy() { eventBusy = 0; }
+
+std::optional<u16> MapExitTarget(u8 eventCode) {
+  if (eventCode == 0) return std::nullopt;
+  const MapEvent* e = EventAt(eventCode - 1u);
+  if (!e || e->type != kEventMapExit) return std::nullopt;
+  return static_cast<u16>(e->p[1]);
+}
+
+void StepEvents() {
+  if (talkActive || shopActive || scriptRunning || eventBusy) return;
+  const CharacterRecord& leader = characters[leaderSlot];
+  u8 code = EventCodeAt(leader.cellX, leader.cellY);
+  if (code == 0 && leftDown) {
+    const u32 mx = worldCursor.cursorCellX, my = worldCursor.cursorCellY;
+    const bool neighbour = Distance(mx, leader.cellX) <= 1 && Distance(my, leader.cellY) <= 1 &&
+                           !(mx == leader.cellX && my == leader.cellY);
+    if (neighbour) {
+      code = EventCodeAt(mx, my);
+      if (code != 0) {
+        clickedEventCellX = static_cast<u16>(mx);
+        clickedEventCellY = static_cast<u16>(my);
+      }
+    }
+  }
+  if (code == 0 || !EventAt(code - 1u)) return;
+  RunStepEvent(code - 1u);
+}
+
+void RunAutoEvents() {
+  if (eventMessagePending == 1 || autoEventsRequested == 0) return;
+  for (u32 i = 0; i < eventCount; ++i) RunAutoEvent(i);
+  autoEventsRequested = 0;
+}
+
+void ItemUsePointClick() {
+  if (!leftDown || talkActive || shopActive || scriptRunning) return;
+  const u8 code = worldCursor.cursorEvent;
+  if (code == 0) return;
+  const u32 index = code - 1u;
+  const MapEvent* e = EventAt(index);
+  if (!e || e->type != kEventItemUsePoint) return;
+  const CharacterRecord& leader = characters[leaderSlot];
+  if (Distance(worldCursor.cursorMapX, leader.pixelX) >= kItemPointDistanceX ||
+      Distance(worldCursor.cursorMapY, leader.pixelY) >= kItemPointDistanceY)
+    return;
+  if (!EventConditionsHold(index)) return;
+  currentEventType = kEventItemUsePoint;
+  useItemEvent = static_cast<i32>(index);
+  useItemObject = static_cast<i32>(e->p[0]);
+  if (useItemObject >= 0) OpenItemForm();
+  leftDown = 0;
+}
+
+u32 UseItemAtEvent(u32 partySlot, u16 objectId) {
+  const u32 index = static_cast<u32>(useItemEvent);
+  if (static_cast<i32>(objectId) == useItemObject && useItemEvent >= 0 && EventConditionsHold(index)) {
+    FireEvent(index);
+    eventBusy = 1;
+    eventMessageText = NameOf(ObjectRecord(objectId).name);
+    leftDown = 0;
+    FreshMessage();
+    currentEventType = kEventItemUsePoint;
+    if (partySlot < kCharacterSlots) RemoveItem(characters[partySlot], objectId);
+    PlaySoundEffect(kUseObjectSound);
+    return 1;
+  }
+  eventMessageText = std::string(kNoEffect);
+  currentEventType = kEventItemUsePoint;
+  FreshMessage();
+  return 0;
+}
+
+// --- floating texts ----------------------------------------------------------
+
+void ResetFloatingTexts() {
+  floatingTexts.fill(FloatingText{});
+  for (u32 r = 0; r < kFloatingTextRows; ++r) textRows[r] = FloatingTextRow{0, 220, 120 + 20 * r};
+}
+
+void AddFloatingText(u32 x, u32 y, u32 durationMs, std::string_view text) {
+  auto slot = std::find_if(floatingTexts.begin(), floatingTexts.end(), [](const FloatingText& t) { return !t.inUse; });
+  if (slot == floatingTexts.end()) return;
+  FloatingText& t = *slot;
+  t = FloatingText{};
+  t.inUse = 1;
+  auto row = std::find_if(textRows.begin(), textRows.end(), [](const FloatingTextRow& r) { return !r.inUse; });
+  if (row != textRows.end()) {
+    row->inUse = 1;
+    t.x = 220;
+    t.y = row->y + kPageRowsAbove;
+    t.row = static_cast<u8>(row - textRows.begin());
+  } else {
+    t.x = x;
+    t.y = y;
+    t.row = 255;
+  }
+  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kFloatingTextBytes - 1));
+  std::copy_n(text.begin(), n, t.text.begin());
+  t.lastTick = t.nowTick = TimeGetTime();
+  t.durationMs = durationMs;
+}
+
+void UpdateFloatingTexts() {
+  for (FloatingText& t : floatingTexts) {
+    if (!t.inUse) continue;
+    t.nowTick = ClockReading(t.lastTick, TimeGetTime());
+    if (t.nowTick - t.lastTick < t.durationMs) continue;
+    if (t.row < kFloatingTextRows) textRows[t.row].inUse = 0;
+    t = FloatingText{};
+  }
+}
+
+void DrawFloatingTextsOnPage() {
+  for (const FloatingText& t : floatingTexts) {
+    if (!t.inUse) continue;
+    SetColour(printer18, static_cast<u16>(PackColour(255, 255, 16)), 0, 16);
+    PrintAt(printer18, static_cast<i32>(t.x), static_cast<i32>(t.y), "%s", t.text.data());
+  }
+}
+
+void DrawFloatingTexts() {
+  UpdateFloatingTexts();
+  DrawFloatingTextsOnPage();
+}
+
+void ResetMapEvents() {
+  eventCount = 0;
+  mapEvents.fill(MapEvent{});
+  autoEventsRequested = 0;
+  eventBusy = 0;
+  clickedEventCellX = clickedEventCellY = 0;
+  useItemEvent = useItemObject = 0;
+  ResetFloatingTexts();
+}
+
+}  // namespace velqara
