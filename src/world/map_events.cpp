@@ -206,53 +206,57 @@ void RunAutoEvent(u32 index) {
 
 }  // namespace
 
+std::span<const EventParamField> EventParamLayout(u8 type) {
+  static constexpr EventParamField kTwoWords[] = {{65, 4}, {69, 4}};
+  static constexpr EventParamField kOneByte[] = {{65, 1}};
+  static constexpr EventParamField kOneWord[] = {{65, 4}};
+  static constexpr EventParamField kReceive[] = {{65, 4}, {65, 1}, {66, 1}, {67, 1}, {68, 1}, {69, 1}, {70, 1}};
+  static constexpr EventParamField kShop[] = {{65, 1}, {66, 1}, {67, 1}, {68, 1}, {69, 1},
+                                              {70, 1}, {71, 1}, {72, 1}, {73, 1}, {74, 1}};
+  static constexpr EventParamField kWordAndByte[] = {{65, 4}, {69, 1}};
+  static constexpr EventParamField kTwoBytes[] = {{65, 1}, {66, 1}};
+  static constexpr EventParamField kTwoHalvesAndByte[] = {{65, 2}, {67, 2}, {69, 1}};
+  switch (type) {
+    case 0: case 1: return kTwoWords;
+    case 2: case 3: case 6: case 11: case 12: case 16: case 18: return kOneByte;
+    case 4: case 7: return kOneWord;
+    case 5: return kReceive;
+    case 8: return kShop;
+    case 10: return kWordAndByte;
+    case 13: case 14: return kTwoBytes;
+    case 15: return kTwoHalvesAndByte;
+    default: return {};
+  }
+}
+
+void DecodeMapEvent(ByteSpan record, MapEvent& e) {
+  if (record.size() < kMapEventRecordBytes) return;
+  const u8* r = record.data();
+  e.type = r[0];
+  for (u32 k = 0; k < 4; ++k) {
+    e.needSet[k] = LoadU32(r + 1 + 4 * k);
+    e.setOnFire[k] = LoadU32(r + 17 + 4 * k);
+    e.needClear[k] = LoadU32(r + 33 + 4 * k);
+    e.clearOnFire[k] = LoadU32(r + 49 + 4 * k);
+  }
+  const auto layout = EventParamLayout(e.type);
+  for (std::size_t k = 0; k < layout.size(); ++k) {
+    const u8* at = r + layout[k].offset;
+    e.p[k] = layout[k].size == 4 ? LoadU32(at) : layout[k].size == 2 ? LoadU16(at) : at[0];
+  }
+}
+
 void ParseMapEvents(ByteSpan file) {
   const u32 records = std::min<u32>(static_cast<u32>(file.size() / kMapEventRecordBytes), kMapEventSlots);
-  for (u32 i = 0; i < records; ++i) {
-    const ByteSpan r = file.subspan(static_cast<std::size_t>(i) * kMapEventRecordBytes, kMapEventRecordBytes);
-    MapEvent& e = mapEvents[i];
-    e.type = r[0];
-    for (u32 k = 0; k < 4; ++k) {
-      e.needSet[k] = LoadU32(r.data() + 1 + 4 * k);
-      e.setOnFire[k] = LoadU32(r.data() + 17 + 4 * k);
-      e.needClear[k] = LoadU32(r.data() + 33 + 4 * k);
-      e.clearOnFire[k] = LoadU32(r.data() + 49 + 4 * k);
-    }
-    auto& p = e.p;
-    switch (e.type) {
-      case 0:
-      case 1:
-        p[0] = LoadU32(r.data() + 65);
-        p[1] = LoadU32(r.data() + 69);
-        break;
-      case 2: case 3: case 6: case 11: case 12: case 16: case 18: p[0] = r[65]; break;
-      case 4:
-      case 7: p[0] = LoadU32(r.data() + 65); break;
-      case 5:
-        p[0] = LoadU32(r.data() + 65);
-        for (u32 k = 1; k <= 6; ++k) p[k] = r[64 + k];
-        break;
-      case 8:
-        for (u32 k = 0; k < 10; ++k) p[k] = r[65 + k];
-        break;
-      case 10:
-        p[0] = LoadU32(r.data() + 65);
-        p[1] = r[69];
-        break;
-      case 13:
-      case 14:
-        p[0] = r[65];
-        p[1] = r[66];
-        break;
-      case 15:
-        p[0] = LoadU16(r.data() + 65);
-        p[1] = LoadU16(r.data() + 67);
-        p[2] = r[69];
-        break;
-      default: break;
-    }
-  }
+  for (u32 i = 0; i < records; ++i)
+    DecodeMapEvent(file.subspan(static_cast<std::size_t>(i) * kMapEventRecordBytes, kMapEventRecordBytes), mapEvents[i]);
   eventCount = static_cast<u8>(records);
+}
+
+std::string EventFileName(u32 mapNumber) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Map\\Evn%05u", mapNumber);
+  return name;
 }
 
 void LoadEvents(u32 mapNumber) {

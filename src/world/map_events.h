@@ -76,10 +76,25 @@ extern i32 useItemEvent, useItemObject;
 extern std::array<FloatingText, kFloatingTextSlots> floatingTexts;
 extern std::array<FloatingTextRow, kFloatingTextRows> textRows;
 
+// Where a type keeps its parameters in a record: p0 first, each at its byte
+// offset with its size (1, 2 or 4). Fields may overlap (a receive event
+// keeps p0 as a u32 and p1..p6 as the bytes from the same offset).
+struct EventParamField {
+  u8 offset;
+  u8 size;
+};
+std::span<const EventParamField> EventParamLayout(u8 type);
+inline constexpr u32 kEventParamOffset = 65;
+
+// One 100-byte record into `e`: the type, the flag lists and the parameters
+// the type uses (the other parameters are left as they were).
+void DecodeMapEvent(ByteSpan record, MapEvent& e);
 // Reads records from a whole event file into the table: size / 100 records,
 // at most 100; a trailing partial record is ignored. Only the parameters the
 // type uses are written; the others keep what the slot held.
 void ParseMapEvents(ByteSpan file);
+// "Map\EvnNNNNN", the event file of a map.
+std::string EventFileName(u32 mapNumber);
 // Reads "Map\Evn%05d". A missing file keeps the previous table.
 void LoadEvents(u32 mapNumber);
 // A new game: every flag clear but flag 0, no pending message, event type 239.

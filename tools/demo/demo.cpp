@@ -9,6 +9,7 @@
 #include "content/text_files.h"
 #include "demo/fonts.h"
 #include "world/map.h"
+#include "world/map_events.h"
 #include "world/map_people.h"
 
 namespace velqara::demo {
@@ -31,6 +32,9 @@ std::string DemoBig5Texts() {
   std::string all;
   for (const std::string& line : LangLines()) all += line;
   if (auto name = content::Utf8ToBig5(kVillageName)) all += *name;
+  if (auto name = content::Utf8ToBig5(kForestName)) all += *name;
+  // The objects the map events give.
+  if (auto names = content::Utf8ToBig5("金創藥清心散")) all += *names;
   // The engine's own messages: loading, objects received and used, members
   // joining and leaving, moves learned.
   if (auto engine = content::Utf8ToBig5("載入資料中得到物品使用物品加入隊伍脫離隊伍學會招式")) all += *engine;
@@ -40,20 +44,27 @@ std::string DemoBig5Texts() {
 std::vector<content::StageNameEntry> DemoStageNames() {
   // The label of each of the demo's maps.
   const std::string village = content::Utf8ToBig5(kVillageName).value_or("");
-  return {{static_cast<u8>(village.size() / 2), static_cast<u16>(kVillageMap), village}};
+  const std::string forest = content::Utf8ToBig5(kForestName).value_or("");
+  return {{static_cast<u8>(village.size() / 2), static_cast<u16>(kVillageMap), village},
+          {static_cast<u8>(forest.size() / 2), static_cast<u16>(kForestMap), forest}};
 }
 
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   std::filesystem::create_directories(out);
-  const MapFiles village = BuildVillage();
+  MapFiles village = BuildVillage();
+  const content::Bytes villageEvents = AddVillageEvents(village);
   WriteMap(out, kVillageMap, village);
   const VillagePeopleFiles people = BuildVillagePeople(village.cells);
-  // "Map\StyNNNNN" and "Map\TlkNNNNN" go beside the map files in "map": the
-  // game matches names without regard to case.
+  // "Map\StyNNNNN", "Map\TlkNNNNN" and "Map\EvnNNNNN" go beside the map
+  // files in "map": the game matches names without regard to case.
   const auto mapDir = (out / content::GamePath(MapFileName(kVillageMap, "mi"))).parent_path();
   content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kVillageMap)).filename(), people.people);
   content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kVillageMap)).filename(), people.talk);
-  WriteMap(out, kForestMap, BuildForestPath());
+  content::WriteFileBytes(mapDir / content::GamePath(EventFileName(kVillageMap)).filename(), villageEvents);
+  MapFiles forest = BuildForestPath();
+  const content::Bytes forestEvents = AddForestEvents(forest);
+  WriteMap(out, kForestMap, forest);
+  content::WriteFileBytes(mapDir / content::GamePath(EventFileName(kForestMap)).filename(), forestEvents);
   // The map folder is one folder whatever the case the game names it in.
   content::WriteFileText(out / "map" / "stageName.lst", content::EncodeStageNames(DemoStageNames()));
   const WorldCursorFiles cursor = BuildWorldCursor();

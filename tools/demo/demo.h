@@ -45,17 +45,31 @@ struct VillagePeopleFiles {
 // `cells` (the village's).
 VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells);
 // The second map: a path through pine woods to a pond, joined to the
-// village's west road (the map exit that leads here is an event still to
-// come). Entry point 1 is where the path comes in at the east edge, the
-// others are in the clearing.
+// village's west road by map exits. Entry point 1 is where the path comes in
+// at the east edge, the others are in the clearing.
 inline constexpr u32 kForestMap = 111;
 inline constexpr u32 kForestTileSet = 111;
 inline constexpr u8 kForestMusic = 1;
 inline constexpr const char* kForestName = "松林小徑";  // "Pine Wood Path"
 inline constexpr u32 kForestEastEntry = 1;
-inline constexpr int kForestEastX = 274, kForestEastY = 261;
+inline constexpr int kForestEastX = 270, kForestEastY = 261;
 inline constexpr int kForestClearingX = 259, kForestClearingY = 258;  // by the pond
 MapFiles BuildForestPath();
+
+// The map events (Map\EvnNNNNN): each call marks the map's event cells and
+// entry points and answers its event file. The village's west road ends in
+// an exit to the wood's entry 1 (event 0); the wood's path leads back to the
+// village's entry 2 (event 0), and a cell by the pond gives two objects the
+// first time it is stepped on (event 1, guarded by a story flag).
+inline constexpr u32 kVillageWestEntry = 2;
+inline constexpr int kVillageWestX = 238, kVillageWestY = 256;
+inline constexpr int kVillageWestExitX = 236;
+inline constexpr int kForestEastExitX = 273;
+inline constexpr int kForestFindX = 256, kForestFindY = 257;
+inline constexpr std::array<u8, 2> kForestFindObjects = {1, 3};  // 金創藥, 清心散
+inline constexpr u32 kForestFindFlag = 102;
+content::Bytes AddVillageEvents(MapFiles& village);
+content::Bytes AddForestEvents(MapFiles& forest);
 
 // The world cursor: a single-file image set of the frames of its shapes,
 // one shape after another, and the animation list giving each shape's frame

@@ -24,7 +24,7 @@ using content::Bytes;
 constexpr int kCx = 256, kCy = 256;  // the clearing's centre
 constexpr int kHalfWidth = 960, kHalfHeight = 720;
 constexpr int kWalkMargin = 400;
-constexpr u32 kScrollMargin = 400;
+constexpr u32 kScrollMargin = 100;  // the view reaches the path's east end
 constexpr u8 kBlocked = 1;
 
 int ScreenDx(int x, int y) { return 32 * ((x - kCx) + (y - kCy)); }

@@ -8,6 +8,7 @@
 
 #include "content/big5.h"
 #include "content/images.h"
+#include "velqara-tool/events_json.h"
 #include "velqara-tool/json_bytes.h"
 #include "gfx/image_formats.h"
 #include "velqara-tool/people_json.h"
@@ -211,10 +212,16 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "tlk") return DumpKind::Talk;
   if (n == "stage-names") return DumpKind::StageNames;
   if (n == "tga") return DumpKind::Tga;
+  if (n == "evn") return DumpKind::MapEvents;
   return std::nullopt;
 }
 
 std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
+  // A map's event file has no extension: Evn and five digits.
+  const std::string name = Lower(std::filesystem::path(path).filename().string());
+  if (name.size() == 8 && name.starts_with("evn") &&
+      std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return DumpKind::MapEvents;
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
   if (Lower(ext) == ".rle") return DumpKind::UiRunBitmap;
@@ -249,6 +256,7 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::Talk: return "tlk";
     case DumpKind::StageNames: return "stage-names";
     case DumpKind::Tga: return "tga";
+    case DumpKind::MapEvents: return "evn";
   }
   return "";
 }
@@ -283,6 +291,7 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::Talk: return DumpTalkFile(bytes);
     case DumpKind::StageNames: return DumpStageNames(bytes);
     case DumpKind::Tga: return DumpTga(bytes, error);
+    case DumpKind::MapEvents: return DumpEventFile(bytes);
   }
   return {};
 }

@@ -36,10 +36,11 @@ enum class DumpKind {
   Talk,                // "tlk"
   StageNames,          // "stage-names" (Map\stageName.lst)
   Tga,                 // "tga", also by the extension
+  MapEvents,           // "evn", also by the name EvnNNNNN
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
 // "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang",
-// "sty", "tlk"
+// "sty", "tlk", "evn"
 // (any case)
 std::optional<DumpKind> DumpKindByName(std::string_view name);
 std::optional<DumpKind> DumpKindOfFile(std::string_view path);  // by the extension

@@ -19,6 +19,7 @@
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
 #include "velqara-tool/pack_images.h"
+#include "velqara-tool/events_json.h"
 #include "velqara-tool/pack_maps.h"
 #include "velqara-tool/path.h"
 #include "velqara-tool/tables_json.h"
@@ -46,8 +47,8 @@ const char* const kUsage =
     "                              imageset, ani-list, dbc, dbo, dbk, chr-ani,\n"
     "                              indexed, lzo, icons, ui-bitmap,\n"
     "                              ui-run-bitmap, f0, f1, lang, sty, tlk,\n"
-    "                              stage-names, tga; by default the file's\n"
-    "                              extension)\n"
+    "                              stage-names, tga, evn; by default the\n"
+    "                              file's extension, or EvnNNNNN: evn)\n"
     "  dump map --data DIR NUMBER [--cells X0 Y0 X1 Y1]\n"
     "                              a whole map: header, animations, cells\n"
     "  unpack-imageset [--table TABLE] DATA OUTDIR\n"
@@ -55,6 +56,7 @@ const char* const kUsage =
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
     "  pack mi|ani|map|stage-names|ani-list IN.json OUT\n"
     "                              rebuild a map file or list from its dump\n"
+    "  pack evn IN.json OUT        rebuild a map's event file from its dump\n"
     "  pack imageset DIR/imageset.json OUT [TABLE_OUT]\n"
     "                              rebuild an image set from unpack-imageset\n"
     "  pack tga IN.png OUT         a TGA picture from a PNG\n"
@@ -606,6 +608,7 @@ int main(int argc, char** argv) {
     if (!rest.empty() && velqara::tool::IsMapPackKind(rest[0])) return velqara::tool::PackMapCommand(rest);
     if (!rest.empty() && rest[0] == "imageset") return velqara::tool::PackImageSetCommand(rest);
     if (!rest.empty() && rest[0] == "tga") return velqara::tool::PackTgaCommand(rest);
+    if (!rest.empty() && rest[0] == "evn") return velqara::tool::PackEventCommand(rest);
     if (WantsHelp(rest)) {
       Pack(rest);
       std::fputs("\n", stdout);
@@ -614,6 +617,8 @@ int main(int argc, char** argv) {
       std::fputs(velqara::tool::kPackImageSetUsage, stdout);
       std::fputs("\n", stdout);
       std::fputs(velqara::tool::kPackTgaUsage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackEventUsage, stdout);
       std::fputs("\n", stdout);
     }
     for (const std::string& a : rest)
