@@ -51,7 +51,6 @@ u32 Distance(u32 a, u32 b) { return a > b ? a - b : b - a; }
 // map 0 whose conditions always hold).
 const MapEvent* EventAt(u32 index) { return index < eventCount ? &mapEvents[index] : nullptr; }
 
-std::string NameOf(const char (&name)[20]) { return std::string(name, strnlen(name, sizeof name)); }
 
 void FreshMessage() {
   eventMessagePending = 1;
@@ -92,7 +91,7 @@ bool Receive(u32 index) {
       const u16 id = static_cast<u16>(e.p[k]);
       if (id == 0) continue;
       AddItem(leader, id, 1);
-      eventMessageText += NameOf(ObjectRecord(id).name);
+      eventMessageText += FieldText(ObjectRecord(id).name);
       eventMessageText += ' ';
     }
   }
@@ -174,7 +173,7 @@ void RunAutoEvent(u32 index) {
         LeaveParty(slot);
         companionSlot = -1;
       }
-      eventMessageText = slot < kCharacterSlots ? NameOf(characters[slot].profile.name) : std::string();
+      eventMessageText = slot < kCharacterSlots ? FieldText(characters[slot].profile.name) : std::string();
       eventBusy = 0;
       return;
     }
@@ -183,7 +182,7 @@ void RunAutoEvent(u32 index) {
       eventBusy = 1;
       const u16 move = static_cast<u16>(e.p[1]);
       if (e.p[0] < kCharacterSlots) LearnSkill(characters[e.p[0]], move);
-      eventMessageText = NameOf(MoveRecord(move).name);
+      eventMessageText = FieldText(MoveRecord(move).name);
       AddFloatingText(kLearnedTextX, kLearnedTextY, kLearnedTextMs, std::string(kLearnedPrefix) + eventMessageText);
       PlaySoundEffect(kGetObjectSound);
       eventBusy = 0;
@@ -362,7 +361,7 @@ u32 UseItemAtEvent(u32 partySlot, u16 objectId) {
   if (static_cast<i32>(objectId) == useItemObject && useItemEvent >= 0 && EventConditionsHold(index)) {
     FireEvent(index);
     eventBusy = 1;
-    eventMessageText = NameOf(ObjectRecord(objectId).name);
+    eventMessageText = FieldText(ObjectRecord(objectId).name);
     leftDown = 0;
     FreshMessage();
     currentEventType = kEventItemUsePoint;

@@ -18,7 +18,7 @@ inline constexpr u32 kMapEventSlots = 100;
 inline constexpr u32 kMapEventRecordBytes = 100;
 inline constexpr u32 kFloatingTextSlots = 4;
 inline constexpr u32 kFloatingTextRows = 5;
-inline constexpr u32 kFloatingTextBytes = 32;  // with its terminator
+inline constexpr u32 kFloatingTextBytes = 31;  // with its terminator
 
 // Event types.
 enum MapEventKind : u8 {
