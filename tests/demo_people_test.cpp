@@ -33,6 +33,7 @@
 #include "velqara-tool/render.h"
 #include "world/effects.h"
 #include "world/map.h"
+#include "world/map_events.h"
 
 namespace velqara {
 namespace {
@@ -198,6 +199,54 @@ TEST(DemoForestPath, LoadsWithItsEntriesAndAnOpenPathToTheEastEdge) {
   EXPECT_EQ(LayerAt(0, x + 1, y), 0) << "the path stops at " << x << "," << y << " before the edge";
   EXPECT_GT(steps, 3);
   ResetMapState();
+}
+
+// Every event cell of the demo's maps names an event of its map's file; the
+// exits lead to entries that hold no event (no sending back and forth), and
+// the one-time find lies where the party can stand.
+TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
+#ifdef VELQARA_TEST_DEMO
+  testing::DemoDataDir demo;
+  ClearDebugLines();
+  struct Exit {
+    u32 from, to, entry;
+  };
+  std::vector<Exit> exits;
+  for (u32 map : {demo::kVillageMap, demo::kForestMap}) {
+    LoadMap(map);
+    ResetMapEvents();
+    LoadEvents(map);
+    ASSERT_TRUE(currentMap);
+    ASSERT_GT(eventCount, 0) << map;
+    u32 walkableExitCells = 0;
+    for (u32 y = 0; y < kMapHeight; ++y)
+      for (u32 x = 0; x < kMapWidth; ++x) {
+        const u8 code = EventCodeAt(x, y);
+        if (code == 0) continue;
+        ASSERT_LE(code, eventCount) << map << ": " << x << "," << y;
+        const MapEvent& e = mapEvents[code - 1u];
+        EXPECT_TRUE(e.type == kEventMapExit || e.type == kEventReceive) << int(e.type);
+        if (e.type == kEventMapExit) {
+          walkableExitCells += CollisionAt(x, y) == 0;
+          exits.push_back({map, e.p[1], e.p[0]});
+        } else {
+          EXPECT_EQ(CollisionAt(x, y), 0) << "the find at " << x << "," << y;
+        }
+      }
+    EXPECT_GT(walkableExitCells, 0u) << map;
+  }
+  ASSERT_FALSE(exits.empty());
+  for (const Exit& exit : exits) {
+    EXPECT_TRUE(exit.to == demo::kVillageMap || exit.to == demo::kForestMap) << exit.to;
+    LoadMap(exit.to);
+    const EntryPoint& at = currentMap->entries[exit.entry];
+    EXPECT_EQ(EventCodeAt(at.x, at.y), 0) << "entry " << exit.entry << " of map " << exit.to;
+    EXPECT_EQ(CollisionAt(at.x, at.y), 0);
+  }
+  EXPECT_EQ(DebugLines(), std::vector<std::string>{});
+  ResetMapState();
+  ResetMapEvents();
+#endif
 }
 
 // ------------------------------------------------------------ loading bar

@@ -12,6 +12,7 @@
 
 #include "content/images.h"
 #include "content/map_files.h"
+#include "content/event_files.h"
 #include "content/stage_names.h"
 #include "core/debug.h"
 #include "core/png.h"
@@ -19,6 +20,7 @@
 #include "gfx/image_formats.h"
 #include "test_support.h"
 #include "world/map.h"
+#include "world/map_events.h"
 
 namespace velqara {
 namespace {
@@ -154,6 +156,75 @@ TEST(PackTool, MapFilesAndListsDumpThenPackGiveTheSameBytes) {
                      TextBytes(content::EncodeAnimationList(std::vector<u8>{4, 6, 0, 12, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4})),
                      "--as ani-list");
   ExpectDumpPackSame(dir, "ani-list", "comments.lst", TextBytes("; frames\r\n  4 x\r\n\r\n6\n"), "--as ani-list --lines 6");
+
+  // Event files (told by their name): the toolkit's, records of every type
+  // with bytes in their unused parameters and a partial record after them,
+  // more records than the game reads, none.
+  std::vector<MapEvent> events = {content::MapExitEvent(111, 1), content::ReceiveMoneyEvent(300)};
+  events[1].needSet = {5, 0, 0, 8191};
+  events[1].clearOnFire = {0, 0, 0, 0xFFFFFFFFu};
+  ExpectDumpPackSame(dir, "evn", "Evn00110", content::EncodeEventFile(std::span<const MapEvent>(events)));
+  std::vector<u8> everyType;
+  for (u32 t = 0; t < 20; ++t) {
+    std::vector<u8> r(kMapEventRecordBytes);
+    r[0] = static_cast<u8>(t);
+    for (u32 k = 1; k < kMapEventRecordBytes; ++k) r[k] = static_cast<u8>(k * 7 + t);
+    everyType.insert(everyType.end(), r.begin(), r.end());
+  }
+  everyType.insert(everyType.end(), {1, 2, 3});
+  ExpectDumpPackSame(dir, "evn", "Evn00001", everyType);
+  ExpectDumpPackSame(dir, "evn", "Evn00002",
+                     content::EncodeEventFile(std::vector<MapEvent>(101, content::MapExitEvent(3, 4))));
+  ExpectDumpPackSame(dir, "evn", "Evn00003", {});
+}
+
+TEST(PackTool, EventDumpNamesTheFieldsAndPackRefusesWhatARecordCannotHold) {
+  testing::ScratchDataDir dir("pack-events");
+  MapEvent exit = content::MapExitEvent(111, 1);
+  exit.needClear[0] = 7;
+  dir.Write("Evn00110", content::EncodeEventFile(std::span<const MapEvent>(&exit, 1)));
+  const ToolRun d = RunTool("dump " + (dir.root() / "Evn00110").string());
+  ASSERT_EQ(d.status, 0) << d.err;
+  const auto j = nlohmann::json::parse(d.out);
+  EXPECT_EQ(j["kind"], "evn");
+  EXPECT_EQ(j["recordCount"], 1);
+  EXPECT_EQ(j["events"][0]["code"], 1);
+  EXPECT_EQ(j["events"][0]["kind"], "map exit");
+  EXPECT_EQ(j["events"][0]["needClear"], (std::vector<u32>{7, 0, 0, 0}));
+  EXPECT_EQ(j["events"][0]["p"], (std::vector<u32>{1, 111}));
+  EXPECT_FALSE(j["events"][0].contains("spare"));
+
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir.root() / name) << text;
+    return (dir.root() / name).string();
+  };
+  const std::string out = (dir.root() / "out").string();
+  // A hand-written file: fields left out are 0.
+  ToolRun r = RunTool("pack evn " + write("a.json", R"({"events": [{"type": 2, "p": [42]}, {"type": 0, "p": [3, 110]}]})") + " " + out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<u8> bytes = FileBytes(out);
+  ASSERT_EQ(bytes.size(), 200u);
+  EXPECT_EQ(bytes[65], 42);
+  EXPECT_EQ(LoadU32(&bytes[100 + 69]), 110u);
+  const struct {
+    const char* json;
+    const char* says;
+  } bad[] = {
+      {R"({"events": [{"type": 2, "p": [256]}]})", "does not fit"},
+      {R"({"events": [{"type": 5, "p": [1000, 0, 0, 0, 0, 0]}]})", "disagrees"},
+      {R"({"events": [{"type": 9, "p": [1]}]})", "at most 0"},
+      {R"({"events": [{"type": 1, "needSet": [1, 2, 3, 4, 5]}]})", "needSet"},
+      {R"({"events": [{"type": 300}]})", "type"},
+      {R"({"events": [{"type": 1, "spare": "00"}]})", "spare"},
+      {R"({"records": []})", "events"},
+  };
+  for (const auto& b : bad) {
+    std::filesystem::remove(out);
+    r = RunTool("pack evn " + write("b.json", b.json) + " " + out);
+    EXPECT_EQ(r.status, 1) << b.json;
+    EXPECT_NE(r.err.find(b.says), std::string::npos) << b.json << ": " << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out)) << b.json;
+  }
 }
 
 TEST(PackTool, EditedFieldsArePacked) {
@@ -398,7 +469,7 @@ TEST(PackTool, DamagedFilesAreReportedWithStatusOne) {
   EXPECT_EQ(RunTool("pack mi " + (dir.root() / "missing.json").string() + " out").status, 2);
   // Garbage of every length never crashes a dump kind.
   for (const char* kind : {"mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani", "indexed", "lzo",
-                           "icons", "ui-bitmap", "ui-run-bitmap", "stage-names", "tga"})
+                           "icons", "ui-bitmap", "ui-run-bitmap", "stage-names", "tga", "evn"})
     for (std::size_t n : {0, 3, 17, 530}) {
       std::vector<u8> junk(n);
       for (std::size_t i = 0; i < n; ++i) junk[i] = static_cast<u8>(i * 97 + 13);
@@ -461,10 +532,16 @@ TEST(PackDemo, MakeDemoIsDeterministicAndReadable) {
   EXPECT_EQ(stageNames[0].mapNumber, demo::kVillageMap);
   EXPECT_EQ(stageNames[0].nameChars, 3);
   EXPECT_EQ(std::string(stageNames[0].stageName.begin(), stageNames[0].stageName.begin() + 6), "\xAB\x43\xA5\xDB\xA7\xF8");  // 青石村
-  LoadMap(demo::kVillageMap);
-  EXPECT_TRUE(currentMap && currentMap->tiles.ready);
+  EXPECT_EQ(stageNames[1].mapNumber, demo::kForestMap);
+  for (u32 map : {demo::kVillageMap, demo::kForestMap}) {
+    LoadMap(map);
+    EXPECT_TRUE(currentMap && currentMap->tiles.ready);
+    LoadEvents(map);
+    EXPECT_GT(eventCount, 0) << map;
+  }
   EXPECT_EQ(DebugLines(), std::vector<std::string>{});
   ResetMapState();
+  ResetMapEvents();
 }
 
 }  // namespace

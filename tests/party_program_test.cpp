@@ -103,6 +103,38 @@ TEST(PartyProgram, TheCompanionFollowsTheLeaderToAClickAndStopsAStepShort) {
   fs::remove_all(dir);
 }
 
+// The village's west road leads into the pine wood and the wood's path back:
+// a click on the exit beside the arriving party, and the party travels.
+TEST(PartyProgram, TheWestRoadLeadsToThePineWoodAndBack) {
+  const fs::path dir = fs::temp_directory_path() / ("velqara-exit-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path data = VELQARA_TEST_DEMO;
+  const auto run = [&](const std::string& input, int frames) {
+    const fs::path in = dir / "exit.txt", state = dir / "state.json";
+    std::ofstream(in) << input;
+    const std::string cmd = std::string(VELQARA_BINARY) + " --data " + data.string() + " --headless --frames " +
+                            std::to_string(frames) + " --start-map 110 --entry " +
+                            std::to_string(demo::kVillageWestEntry) + " --companion 1 --input " + in.string() +
+                            " --state-out " + state.string() + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream s(state);
+    return nlohmann::json::parse(s);
+  };
+  // The exit lies two cells west of the entry, down and left on the screen.
+  const std::string toForest = "35 move 35 328\n36 ldown 35 328\n37 lup 35 328\n";
+  auto j = run(toForest, 400);
+  ASSERT_EQ(j["map"], demo::kForestMap) << j.dump();
+  EXPECT_EQ(j["characters"][0]["cell"], (std::vector<int>{demo::kForestEastX, demo::kForestEastY}));
+  EXPECT_EQ(j["characters"][1]["slot"], 1) << "the companion came along";
+  // Back from the wood's exit, three cells east of its entry.
+  j = run(toForest + "300 move 578 252\n301 ldown 578 252\n302 lup 578 252\n", 700);
+  ASSERT_EQ(j["map"], demo::kVillageMap) << j.dump();
+  EXPECT_EQ(j["characters"][0]["cell"], (std::vector<int>{demo::kVillageWestX, demo::kVillageWestY}));
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velqara
 #endif
