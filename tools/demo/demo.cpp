@@ -65,6 +65,9 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   const content::Bytes forestEvents = AddForestEvents(forest);
   WriteMap(out, kForestMap, forest);
   content::WriteFileBytes(mapDir / content::GamePath(EventFileName(kForestMap)).filename(), forestEvents);
+  const VillagePeopleFiles forestPeople = BuildForestPeople(forest.cells);
+  content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kForestMap)).filename(), forestPeople.people);
+  content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kForestMap)).filename(), forestPeople.talk);
   // The map folder is one folder whatever the case the game names it in.
   content::WriteFileText(out / "map" / "stageName.lst", content::EncodeStageNames(DemoStageNames()));
   const WorldCursorFiles cursor = BuildWorldCursor();

@@ -36,6 +36,7 @@ inline constexpr u8 kAuntieWangShape = 60;
 inline constexpr u8 kFishermanLiShape = 61;
 inline constexpr u8 kShunziShape = 62;
 inline constexpr u8 kBanditShape = 130;
+inline constexpr u8 kWoodcutterShape = 60;  // the pine wood's woodcutter, in working clothes
 inline constexpr u32 kHeardOfBanditFlag = 101;  // set by Auntie Wang's first talk
 struct VillagePeopleFiles {
   content::Bytes people;
@@ -44,6 +45,9 @@ struct VillagePeopleFiles {
 // Throws std::logic_error if someone would start on a blocked cell of
 // `cells` (the village's).
 VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells);
+// The pine wood's one person, an old woodcutter strolling in the clearing
+// (Map\Sty00111, Map\Tlk00111).
+VillagePeopleFiles BuildForestPeople(const content::MapCells& cells);
 // The second map: a path through pine woods to a pond, joined to the
 // village's west road by map exits. Entry point 1 is where the path comes in
 // at the east edge, the others are in the clearing.

@@ -1,5 +1,7 @@
 // The village's people: three villagers who stroll about their corners of
-// the square, a bandit lurking by the south-west fields, and what they say.
+// the square, a bandit lurking by the south-west fields, and what they say;
+// and a woodcutter resting in the pine wood's clearing.
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -43,11 +45,11 @@ constexpr const char* kShunziFirst = "小順子：大哥哥，陪我/nn玩捉迷
 constexpr const char* kShunziLater = "小順子：王大娘又在/nn說山賊的事了吧？/nn她最愛嚇唬人了。/oo";
 constexpr const char* kBandit = "山賊：此路是我開，/nn此樹是我栽！/nn要想過此路，留下買路財！/oo";
 
-}  // namespace
+constexpr Villager kWoodcutter = {5, "老樵夫", kWoodcutterShape, 260, 257, 258, 255, 262, 259, 4, 140, 20, 14, 12, 10, 0, 0};
+constexpr const char* kWoodcutterSays = "老樵夫：這條小路往東/nn一直通到青石村。/nn池塘邊好像有人掉了東西。/oo";
 
-VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells) {
-  PeopleFile file;
-  for (const Villager& v : kVillagers) {
+void AddPeople(PeopleFile& file, const content::MapCells& cells, std::span<const Villager> people) {
+  for (const Villager& v : people) {
     if ((cells.Get(4, v.cellX, v.cellY) & 0xFF) != 0)
       throw std::logic_error(std::string(v.name) + " would stand on a blocked cell");
     PersonRecord p = content::BlankPerson();
@@ -75,6 +77,13 @@ VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells) {
     p.wanderBox[3] = v.maxY;
     file.people[v.slot] = p;
   }
+}
+
+}  // namespace
+
+VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells) {
+  PeopleFile file;
+  AddPeople(file, cells, kVillagers);
 
   content::TalkFileWriter talk;
   u32 k = 0;
@@ -91,6 +100,14 @@ VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells) {
   shunzi.needClear[0] = kHeardOfBanditFlag;
   add(7, kShunziLater).needSet[0] = kHeardOfBanditFlag;
   add(8, kBandit);
+  return {content::EncodePeopleFile(file), talk.bytes()};
+}
+
+VillagePeopleFiles BuildForestPeople(const content::MapCells& cells) {
+  PeopleFile file;
+  AddPeople(file, cells, std::span(&kWoodcutter, 1));
+  content::TalkFileWriter talk;
+  file.triggers[0] = content::TriggerFor(kWoodcutter.slot, talk.Add(Big5(kWoodcutterSays)));
   return {content::EncodePeopleFile(file), talk.bytes()};
 }
 
