@@ -42,7 +42,17 @@ nlohmann::ordered_json DumpStageNames(ByteSpan text);
 std::optional<content::Bytes> PackMapKind(std::string_view kind, const nlohmann::json& dump, std::string& error);
 bool IsMapPackKind(std::string_view kind);
 
-// `velqara-tool pack KIND IN.json OUT` for those kinds, and
+// The three files of a map from the output of `dump map --data DIR N`. A
+// dump of a window (its "window") replaces only the window's cells of
+// `existingMap`, the .map file already there; none and `error` without it.
+struct MapFileBytes {
+  content::Bytes mi, ani, map;
+};
+std::optional<MapFileBytes> PackMapFiles(const nlohmann::json& dump, const std::vector<u8>* existingMap,
+                                         std::string& error);
+
+// `velqara-tool pack KIND IN.json OUT` for those kinds,
+// `velqara-tool pack map --data OUTDIR NUMBER IN.json` and
 // `velqara-tool dump map --data DIR NUMBER [--cells X0 Y0 X1 Y1]`.
 int PackMapCommand(const std::vector<std::string>& args);
 int DumpMapCommand(const std::vector<std::string>& args);
