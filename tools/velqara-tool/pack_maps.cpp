@@ -674,6 +674,50 @@ int PackMapCommand(const std::vector<std::string>& args) {
   return kOk;
 }
 
+nlohmann::ordered_json DumpMapFiles(u32 number, ByteSpan mi, ByteSpan ani, ByteSpan stream,
+                                    std::optional<CellWindow> window, std::string& error) {
+  nlohmann::ordered_json j;
+  j["map"] = number;
+  nlohmann::ordered_json header = DumpFile(DumpKind::MapHeader, mi, error);
+  if (!error.empty()) {
+    error = MapFileName(number, "mi") + ": " + error;
+    return {};
+  }
+  // Each file's bytes past its fields keep a key of their own.
+  if (header.contains("trailing")) {
+    header["miTrailing"] = header["trailing"];
+    header.erase("trailing");
+  }
+  j.update(header);
+  const nlohmann::ordered_json anims = DumpFile(DumpKind::TileAnims, ani, error);
+  j["animCount"] = anims["animCount"];
+  j["anims"] = anims["anims"];
+  if (anims.contains("trailing")) j["aniTrailing"] = anims["trailing"];
+  if (stream.size() < 5) {
+    error = MapFileName(number, "map") + ": a .map stream starts with a 5-byte header";
+    return {};
+  }
+  std::vector<u8> cells(kCellDataBytes, 0);
+  const u32 decoded = DecodeMapStream(stream, cells);
+  const u32 length = LoadU32(&stream[1]);
+  const ByteSpan after = length < stream.size() ? stream.subspan(std::max<u32>(length, 5)) : ByteSpan();
+  j["escape"] = stream[0];
+  j["decodedBytes"] = decoded;
+  if (!after.empty()) j["mapTrailing"] = HexOf(after);
+  j["cellsWidth"] = LoadU16(&cells[0]);
+  j["cellsHeight"] = LoadU16(&cells[2]);
+  if (window) j["window"] = {{"x0", window->x0}, {"y0", window->y0}, {"x1", window->x1}, {"y1", window->y1}};
+  j["cells"] = CellsJson(cells, window);
+  if (!window) {
+    // A stream the toolkit would code otherwise is kept whole, so that the
+    // dump packs back to the same bytes.
+    Bytes again = content::EncodeMapStream(std::span<const u8>(cells.data(), decoded), stream[0]);
+    again.insert(again.end(), after.begin(), after.end());
+    if (!std::equal(again.begin(), again.end(), stream.begin(), stream.end())) j["mapBytes"] = HexOf(stream);
+  }
+  return j;
+}
+
 int DumpMapCommand(const std::vector<std::string>& args) {
   // args: map --data DIR NUMBER [--cells X0 Y0 X1 Y1]
   std::optional<std::string> dir;
@@ -714,41 +758,8 @@ int DumpMapCommand(const std::vector<std::string>& args) {
     files[k] = std::move(*bytes);
   }
   std::string error;
-  nlohmann::ordered_json j;
-  j["map"] = number;
-  nlohmann::ordered_json header = DumpFile(DumpKind::MapHeader, files[0], error);
-  if (!error.empty()) return Fail(kFailed, "dump map: " + MapFileName(number, "mi") + ": " + error);
-  // Each file's bytes past its fields keep a key of their own.
-  if (header.contains("trailing")) {
-    header["miTrailing"] = header["trailing"];
-    header.erase("trailing");
-  }
-  j.update(header);
-  const nlohmann::ordered_json anims = DumpFile(DumpKind::TileAnims, files[1], error);
-  j["animCount"] = anims["animCount"];
-  j["anims"] = anims["anims"];
-  if (anims.contains("trailing")) j["aniTrailing"] = anims["trailing"];
-  const std::vector<u8>& stream = files[2];
-  if (stream.size() < 5)
-    return Fail(kFailed, "dump map: " + MapFileName(number, "map") + ": a .map stream starts with a 5-byte header");
-  std::vector<u8> cells(kCellDataBytes, 0);
-  const u32 decoded = DecodeMapStream(stream, cells);
-  const u32 length = LoadU32(&stream[1]);
-  const ByteSpan after = length < stream.size() ? ByteSpan(stream).subspan(std::max<u32>(length, 5)) : ByteSpan();
-  j["escape"] = stream[0];
-  j["decodedBytes"] = decoded;
-  if (!after.empty()) j["mapTrailing"] = HexOf(after);
-  j["cellsWidth"] = LoadU16(&cells[0]);
-  j["cellsHeight"] = LoadU16(&cells[2]);
-  if (window) j["window"] = {{"x0", window->x0}, {"y0", window->y0}, {"x1", window->x1}, {"y1", window->y1}};
-  j["cells"] = CellsJson(cells, window);
-  if (!window) {
-    // A stream the toolkit would code otherwise is kept whole, so that the
-    // dump packs back to the same bytes.
-    Bytes again = content::EncodeMapStream(std::span<const u8>(cells.data(), decoded), stream[0]);
-    again.insert(again.end(), after.begin(), after.end());
-    if (again != stream) j["mapBytes"] = HexOf(stream);
-  }
+  const nlohmann::ordered_json j = DumpMapFiles(number, files[0], files[1], files[2], window, error);
+  if (!error.empty()) return Fail(kFailed, "dump map: " + error);
   std::printf("%s\n", j.dump(2).c_str());
   return kOk;
 }

@@ -42,6 +42,14 @@ nlohmann::ordered_json DumpStageNames(ByteSpan text);
 std::optional<content::Bytes> PackMapKind(std::string_view kind, const nlohmann::json& dump, std::string& error);
 bool IsMapPackKind(std::string_view kind);
 
+// The output of `dump map --data DIR N` for map `number`'s three files: the
+// header's fields, the animations, the cells (every cell of `window`, or
+// every cell with a value) and what the fields would not give back. Empty
+// and `error` set for a header shorter than 448 bytes or a stream without
+// its 5-byte header.
+nlohmann::ordered_json DumpMapFiles(u32 number, ByteSpan mi, ByteSpan ani, ByteSpan map,
+                                    std::optional<CellWindow> window, std::string& error);
+
 // The three files of a map from the output of `dump map --data DIR N`. A
 // dump of a window (its "window") replaces only the window's cells of
 // `existingMap`, the .map file already there; none and `error` without it.
