@@ -307,9 +307,14 @@ TEST(MapPack, ADamagedDumpWritesNothing) {
     EXPECT_EQ(RunTool(args).status, 2) << args;
     EXPECT_TRUE(Tree(out.root()).empty()) << args;
   }
-  // And the good one writes.
+  // And the good one writes, over the map's files where they are, whatever
+  // the case of their names, as the game reads them.
+  out.Write("MAP/Wrd00009.MI", {1, 2, 3});
   ASSERT_EQ(RunTool("pack map " + data + " 9 " + good).status, 0);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(FileBytes(MapPath(out.root(), 9, kExtensions[k])), files[k]) << k;
+  EXPECT_EQ(FileBytes(out.root() / "MAP" / "Wrd00009.MI"), files[0]);
+  EXPECT_EQ(FileBytes(out.root() / "MAP" / "wrd00009.ani"), files[1]);
+  EXPECT_EQ(FileBytes(out.root() / "MAP" / "wrd00009.map"), files[2]);
+  EXPECT_EQ(Tree(out.root()).size(), 3u);
 }
 
 }  // namespace
