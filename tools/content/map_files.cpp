@@ -1,5 +1,6 @@
 #include "content/map_files.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -72,6 +73,10 @@ Bytes EncodeTileAnims(std::span<const TileAnimRecord> anims) {
 // ------------------------------------------------------------------ cells
 
 MapCells::MapCells() : bytes_(kCellDataBytes, 0) {}
+
+MapCells::MapCells(std::span<const u8> decoded) : bytes_(kCellDataBytes, 0) {
+  std::copy_n(decoded.begin(), std::min<std::size_t>(decoded.size(), bytes_.size()), bytes_.begin());
+}
 
 void MapCells::SetSize(u16 width, u16 height) {
   StoreU16(&bytes_[0], width);

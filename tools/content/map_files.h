@@ -61,6 +61,9 @@ Bytes EncodeTileAnims(std::span<const TileAnimRecord> anims);
 class MapCells {
  public:
   MapCells();
+  // Cells decoded from a stream; bytes past the cell data are dropped, and a
+  // shorter buffer leaves the rest zero.
+  explicit MapCells(std::span<const u8> decoded);
   void SetSize(u16 width, u16 height);
   u16 Get(u32 layer, u32 x, u32 y) const;
   void Set(u32 layer, u32 x, u32 y, u16 value);

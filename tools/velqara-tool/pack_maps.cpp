@@ -1,5 +1,6 @@
 #include "velqara-tool/pack_maps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,7 @@ std::array<u8, 18> NameField(std::string_view big5) {
   return field;
 }
 
-std::optional<Bytes> PackHeader(const nlohmann::json& j, std::string& error) {
+std::optional<Bytes> PackHeader(const nlohmann::json& j, const char* trailingKey, std::string& error) {
   content::MapHeader h;
   const auto u32f = [&](const char* key, u32& out) {
     const auto v = NumberField(j, key, 0xFFFFFFFFu, 0, error);
@@ -90,14 +91,14 @@ std::optional<Bytes> PackHeader(const nlohmann::json& j, std::string& error) {
       h.entries[i] = {static_cast<u32>(*x), static_cast<u32>(*y)};
     }
   }
-  const auto trailing = HexField(j, "trailing", error);
+  const auto trailing = HexField(j, trailingKey, error);
   if (!trailing) return std::nullopt;
   Bytes out = content::EncodeMapHeader(h);
   out.insert(out.end(), trailing->begin(), trailing->end());
   return out;
 }
 
-std::optional<Bytes> PackAnims(const nlohmann::json& j, std::string& error) {
+std::optional<Bytes> PackAnims(const nlohmann::json& j, const char* trailingKey, std::string& error) {
   const nlohmann::json anims = j.is_object() && j.contains("anims") ? j["anims"] : nlohmann::json::array();
   if (!anims.is_array()) {
     error = "\"anims\" must be a list";
@@ -120,19 +121,49 @@ std::optional<Bytes> PackAnims(const nlohmann::json& j, std::string& error) {
     out.u8v(static_cast<u8>(*speed));
     out.u8v(static_cast<u8>(*frame));
   }
-  const auto trailing = HexField(j, "trailing", error);
+  const auto trailing = HexField(j, trailingKey, error);
   if (!trailing) return std::nullopt;
   out.bytes(*trailing);
   return out.take();
 }
 
-std::optional<Bytes> PackCells(const nlohmann::json& j, std::string& error) {
-  content::MapCells cells;
-  const auto width = NumberField(j, "cellsWidth", 0xFFFF, 0, error);
-  const auto height = width ? NumberField(j, "cellsHeight", 0xFFFF, 0, error) : std::nullopt;
+// The cells a window's dump replaces in a map that is already there.
+struct CellBase {
+  const content::MapCells* cells = nullptr;
+  CellWindow window;
+};
+
+bool InWindow(const CellWindow& w, u64 x, u64 y) { return x >= w.x0 && x <= w.x1 && y >= w.y0 && y <= w.y1; }
+
+// The stored stream stands when a dump of it gives what the fields say:
+// the same cells, length decoded, escape and bytes past its end.
+bool StreamGivesBack(ByteSpan stream, const content::MapCells& cells, u64 decoded, std::optional<u8> escape,
+                     ByteSpan trailing) {
+  if (stream.size() < 5 || (escape && stream[0] != *escape)) return false;
+  std::vector<u8> again(kCellDataBytes, 0);
+  if (DecodeMapStream(stream, again) != decoded || again != cells.bytes()) return false;
+  const u32 length = LoadU32(&stream[1]);
+  const ByteSpan after = length < stream.size() ? stream.subspan(std::max<u32>(length, 5)) : ByteSpan();
+  return std::equal(after.begin(), after.end(), trailing.begin(), trailing.end());
+}
+
+std::optional<Bytes> PackCells(const nlohmann::json& j, const char* trailingKey, const std::optional<CellBase>& base,
+                               std::string& error) {
+  content::MapCells cells = base ? *base->cells : content::MapCells();
+  // A window's dump that leaves the size out keeps the map's.
+  const u16 oldWidth = base ? LoadU16(&cells.bytes()[0]) : 0, oldHeight = base ? LoadU16(&cells.bytes()[2]) : 0;
+  const auto width = NumberField(j, "cellsWidth", 0xFFFF, oldWidth, error);
+  const auto height = width ? NumberField(j, "cellsHeight", 0xFFFF, oldHeight, error) : std::nullopt;
   const auto decoded = height ? NumberField(j, "decodedBytes", kCellDataBytes, kCellDataBytes, error) : std::nullopt;
   if (!decoded) return std::nullopt;
   cells.SetSize(static_cast<u16>(*width), static_cast<u16>(*height));
+  if (base) {
+    // The window's cells are all in the dump: those it leaves out are 0.
+    const CellWindow& w = base->window;
+    for (u32 layer = 0; layer < 5; ++layer)
+      for (u32 y = w.y0; y <= w.y1; ++y)
+        for (u32 x = w.x0; x <= w.x1; ++x) cells.Set(layer, x, y, 0);
+  }
   if (j.contains("cells")) {
     const nlohmann::json& list = j["cells"];
     if (!list.is_array()) {
@@ -143,6 +174,12 @@ std::optional<Bytes> PackCells(const nlohmann::json& j, std::string& error) {
       const auto x = NumberField(c, "x", kMapWidth - 1, 0, error);
       const auto y = x ? NumberField(c, "y", kMapHeight - 1, 0, error) : std::nullopt;
       if (!y) return std::nullopt;
+      if (base && !InWindow(base->window, *x, *y)) {
+        const CellWindow& w = base->window;
+        error = "cell (" + std::to_string(*x) + ", " + std::to_string(*y) + ") lies outside the dump's window " +
+                std::to_string(w.x0) + " " + std::to_string(w.y0) + " " + std::to_string(w.x1) + " " + std::to_string(w.y1);
+        return std::nullopt;
+      }
       if (!c.contains("layers") || !c["layers"].is_array() || c["layers"].size() != 5) {
         error = "each cell's \"layers\" holds 5 numbers";
         return std::nullopt;
@@ -163,10 +200,16 @@ std::optional<Bytes> PackCells(const nlohmann::json& j, std::string& error) {
     if (!e) return std::nullopt;
     escape = static_cast<u8>(*e);
   }
+  const auto trailing = HexField(j, trailingKey, error);
+  if (!trailing) return std::nullopt;
+  if (!base && j.contains("mapBytes")) {
+    // A stream coded otherwise than the toolkit codes it, kept whole.
+    auto stream = HexField(j, "mapBytes", error);
+    if (!stream) return std::nullopt;
+    if (StreamGivesBack(*stream, cells, *decoded, escape, *trailing)) return std::move(*stream);
+  }
   const std::span<const u8> data(cells.bytes().data(), static_cast<std::size_t>(*decoded));
   Bytes out = content::EncodeMapStream(data, escape);
-  const auto trailing = HexField(j, "trailing", error);
-  if (!trailing) return std::nullopt;
   out.insert(out.end(), trailing->begin(), trailing->end());
   return out;
 }
@@ -287,6 +330,75 @@ bool ParseNumber(const std::string& s, u32 max, u32& out) {
   return true;
 }
 
+
+// A whole map's dump (dump map --data DIR NUMBER) holds the three files'
+// fields side by side; each file's bytes past its fields have a key of
+// their own.
+bool IsWholeMapDump(const nlohmann::json& j) {
+  return j.is_object() && j.contains("entries") && j.contains("anims") && j.contains("cells");
+}
+
+// The "window" of a dump made with --cells; none for a dump of every cell.
+bool WindowOf(const nlohmann::json& j, std::optional<CellWindow>& window, std::string& error) {
+  window.reset();
+  if (!j.contains("window")) return true;
+  const nlohmann::json& w = j["window"];
+  const auto x0 = NumberField(w, "x0", kMapWidth - 1, 0, error);
+  const auto y0 = x0 ? NumberField(w, "y0", kMapHeight - 1, 0, error) : std::nullopt;
+  const auto x1 = y0 ? NumberField(w, "x1", kMapWidth - 1, 0, error) : std::nullopt;
+  const auto y1 = x1 ? NumberField(w, "y1", kMapHeight - 1, 0, error) : std::nullopt;
+  if (!w.is_object() || !w.contains("x0") || !w.contains("y0") || !w.contains("x1") || !w.contains("y1") || !y1 ||
+      *x1 < *x0 || *y1 < *y0) {
+    error = "\"window\" must be {x0, y0, x1, y1} with x0 <= x1 <= 511 and y0 <= y1 <= 510";
+    return false;
+  }
+  window = CellWindow{static_cast<u32>(*x0), static_cast<u32>(*y0), static_cast<u32>(*x1), static_cast<u32>(*y1)};
+  return true;
+}
+
+// Writes every file or none: each goes to a new file beside its place
+// first, and only when all of them are written are they renamed into place.
+bool WriteAllOrNothing(const std::vector<std::pair<fs::path, const Bytes*>>& files, std::string& error) {
+  std::vector<fs::path> written;
+  const auto undo = [&] {
+    std::error_code ignored;
+    for (const fs::path& p : written) fs::remove(p, ignored);
+  };
+  for (const auto& [path, bytes] : files) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+      error = path.string() + " is a folder";
+      return false;
+    }
+  }
+  for (const auto& [path, bytes] : files) {
+    fs::path temp = path;
+    temp += ".velqara-new";
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (out) written.push_back(temp);
+    if (out) out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    out.close();
+    if (ec || !out) {
+      undo();
+      error = "cannot write " + temp.string();
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::error_code ec;
+    fs::rename(written[i], files[i].first, ec);
+    if (ec) {
+      written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(i));
+      undo();
+      error = "cannot replace " + files[i].first.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void AddMapHeaderBytes(ByteSpan mi, nlohmann::ordered_json& dump) {
@@ -381,17 +493,68 @@ std::optional<Bytes> PackMapKind(std::string_view kind, const nlohmann::json& du
     error = "the JSON must be one object, a dump of one file";
     return std::nullopt;
   }
-  if (kind == "mi") return PackHeader(dump, error);
-  if (kind == "ani") return PackAnims(dump, error);
-  if (kind == "map") return PackCells(dump, error);
+  // A whole map's dump packs as any of its three files.
+  const bool whole = IsWholeMapDump(dump);
+  if (kind == "mi") return PackHeader(dump, whole ? "miTrailing" : "trailing", error);
+  if (kind == "ani") return PackAnims(dump, whole ? "aniTrailing" : "trailing", error);
+  if (kind == "map") {
+    if (whole && dump.contains("window")) {
+      error = "a dump of a window (--cells) holds only part of the cells; pack it into the map's files with "
+              "pack map --data OUTDIR NUMBER IN.json";
+      return std::nullopt;
+    }
+    return PackCells(dump, whole ? "mapTrailing" : "trailing", std::nullopt, error);
+  }
   if (kind == "stage-names") return PackStageNames(dump, error);
   if (kind == "ani-list") return PackAnimationList(dump, error);
   error = "unknown kind " + std::string(kind);
   return std::nullopt;
 }
 
+std::optional<MapFileBytes> PackMapFiles(const nlohmann::json& dump, const std::vector<u8>* existingMap,
+                                         std::string& error) {
+  if (!IsWholeMapDump(dump)) {
+    error = "not a whole map's dump (dump map --data DIR NUMBER): it needs \"entries\", \"anims\" and \"cells\"";
+    return std::nullopt;
+  }
+  std::optional<CellWindow> window;
+  if (!WindowOf(dump, window, error)) return std::nullopt;
+  std::optional<content::MapCells> cells;
+  if (window) {
+    if (!existingMap) {
+      error = "a window's dump (--cells) replaces only its cells in the map's .map file, which is not there";
+      return std::nullopt;
+    }
+    if (existingMap->size() < 5) {
+      error = "the map's .map file is damaged: a .map stream starts with a 5-byte header";
+      return std::nullopt;
+    }
+    std::vector<u8> decoded(kCellDataBytes, 0);
+    DecodeMapStream(*existingMap, decoded);
+    cells.emplace(decoded);
+  }
+  MapFileBytes files;
+  std::string part;
+  const auto take = [&](std::optional<Bytes> bytes, const char* what, Bytes& into) {
+    if (!bytes) {
+      error = std::string("the ") + what + ": " + part;
+      return false;
+    }
+    into = std::move(*bytes);
+    return true;
+  };
+  std::optional<CellBase> base;
+  if (cells) base = CellBase{&*cells, *window};
+  if (!take(PackHeader(dump, "miTrailing", part), "header (.mi)", files.mi) ||
+      !take(PackAnims(dump, "aniTrailing", part), "animations (.ani)", files.ani) ||
+      !take(PackCells(dump, "mapTrailing", base, part), "cells (.map)", files.map))
+    return std::nullopt;
+  return files;
+}
+
 const char* const kPackMapUsage =
     "Usage: velqara-tool pack mi|ani|map|stage-names|ani-list IN.json OUT\n"
+    "       velqara-tool pack map --data OUTDIR NUMBER IN.json\n"
     "\n"
     "Writes the map header (.mi), tile animations (.ani), cell layers (.map),\n"
     "stage-name list (Map\\stageName.lst) or animation list that IN.json, a dump\n"
@@ -400,7 +563,84 @@ const char* const kPackMapUsage =
     "byte): runs of 4 or more equal bytes. A dump packed unchanged gives the\n"
     "dumped file's bytes for every header, animation table, stage-name list and\n"
     "animation list, and for every .map stream coded that way (the toolkit's and\n"
-    "the demo's). `dump map --data DIR N` output packs as a .map too (its cells).\n";
+    "the demo's). `dump map --data DIR N` output packs as any of its three files.\n"
+    "\n"
+    "pack map --data OUTDIR NUMBER IN.json writes the three files of map NUMBER\n"
+    "that IN.json, the output of `dump map --data DIR N`, describes, as the game\n"
+    "reads them (map\\wrdNNNNN.mi, .ani, .map below OUTDIR, an existing folder).\n"
+    "An unchanged dump gives back all three files byte for byte (a .map stream\n"
+    "coded otherwise is kept in the dump's \"mapBytes\" and stands while its\n"
+    "cells are unchanged). A dump made with --cells X0 Y0 X1 Y1 replaces only\n"
+    "the cells of that window in the .map file already in OUTDIR: every cell of\n"
+    "the window takes the dump's values (0 for a cell left out of the list) and\n"
+    "the cells outside it stay; header and animations are written from the dump.\n"
+    "Every file is checked before any is written, and all three are written or\n"
+    "none.\n";
+
+namespace {
+
+int PackWholeMapCommand(const std::vector<std::string>& args) {
+  // args: map --data OUTDIR NUMBER IN.json
+  std::optional<std::string> dir;
+  std::vector<std::string> positional;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--data") {
+      if (i + 1 == args.size()) return Fail(kBadArguments, "pack map: --data needs a directory");
+      dir = args[++i];
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return Fail(kBadArguments, "pack map: unknown option " + args[i]);
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  u32 number = 0;
+  if (!dir || positional.size() != 2 || !ParseNumber(positional[0], 99999, number))
+    return Fail(kBadArguments, "pack map takes --data OUTDIR, a map NUMBER (0..99999) and IN.json");
+  const std::string& input = positional[1];
+  std::error_code ec;
+  if (!fs::is_directory(*dir, ec)) return Fail(kBadArguments, "pack map: " + *dir + " is not a directory");
+  std::vector<u8> text;
+  if (!ReadFileBytes(input, text)) return Fail(kBadArguments, "pack map: cannot read " + input);
+  const nlohmann::json dump = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  text.clear();
+  if (dump.is_discarded()) return Fail(kFailed, "pack map: " + input + " is not JSON");
+  if (!IsWholeMapDump(dump))
+    return Fail(kFailed, "pack map: " + input +
+                             " is not a whole map's dump (dump map --data DIR NUMBER): it needs \"entries\", "
+                             "\"anims\" and \"cells\"");
+
+  datapath::ForgetListings();
+  const std::string names[3] = {MapFileName(number, "mi"), MapFileName(number, "ani"), MapFileName(number, "map")};
+  std::optional<fs::path> paths[3];
+  for (int k = 0; k < 3; ++k) {
+    paths[k] = datapath::ResolveForWrite(*dir, names[k]);
+    if (!paths[k]) return Fail(kBadArguments, "pack map: no place for " + names[k] + " in " + *dir);
+  }
+  std::optional<std::vector<u8>> existing;
+  if (dump.contains("window")) {
+    if (const auto found = datapath::Resolve(*dir, names[2]); found && fs::is_regular_file(*found, ec)) {
+      existing.emplace();
+      if (!ReadFileBytes(found->string(), *existing)) return Fail(kFailed, "pack map: cannot read " + found->string());
+    } else {
+      return Fail(kBadArguments, "pack map: " + input + " is a dump of a window (--cells), which replaces only its cells: " +
+                                     names[2] + " must already be in " + *dir);
+    }
+  }
+  std::string error;
+  std::optional<MapFileBytes> files;
+  try {
+    files = PackMapFiles(dump, existing ? &*existing : nullptr, error);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!files) return Fail(kFailed, "pack map: " + input + ": " + error);
+  if (!WriteAllOrNothing({{*paths[0], &files->mi}, {*paths[1], &files->ani}, {*paths[2], &files->map}}, error))
+    return Fail(kFailed, "pack map: " + error);
+  datapath::ForgetListings();
+  return kOk;
+}
+
+}  // namespace
 
 int PackMapCommand(const std::vector<std::string>& args) {
   for (const auto& a : args)
@@ -408,11 +648,17 @@ int PackMapCommand(const std::vector<std::string>& args) {
       std::fputs(kPackMapUsage, stdout);
       return kOk;
     }
+  if (!args.empty() && args[0] == "map" && std::find(args.begin(), args.end(), "--data") != args.end())
+    return PackWholeMapCommand(args);
   if (args.size() != 3) return Fail(kBadArguments, "pack " + args[0] + " takes IN.json OUT");
   std::ifstream in(args[1], std::ios::binary);
   if (!in) return Fail(kBadArguments, "pack: cannot read " + args[1]);
   const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
   if (dump.is_discarded()) return Fail(kFailed, "pack: " + args[1] + " is not JSON");
+  if (args[0] == "map" && IsWholeMapDump(dump) && dump.contains("window"))
+    return Fail(kBadArguments, "pack map: " + args[1] +
+                                   " is a dump of a window (--cells), not of every cell; pack it into the map's "
+                                   "files with pack map --data OUTDIR NUMBER IN.json");
   std::string error;
   std::optional<Bytes> bytes;
   try {
@@ -426,6 +672,50 @@ int PackMapCommand(const std::vector<std::string>& args) {
   out.close();
   if (!out) return Fail(kFailed, "pack: cannot write " + args[2]);
   return kOk;
+}
+
+nlohmann::ordered_json DumpMapFiles(u32 number, ByteSpan mi, ByteSpan ani, ByteSpan stream,
+                                    std::optional<CellWindow> window, std::string& error) {
+  nlohmann::ordered_json j;
+  j["map"] = number;
+  nlohmann::ordered_json header = DumpFile(DumpKind::MapHeader, mi, error);
+  if (!error.empty()) {
+    error = MapFileName(number, "mi") + ": " + error;
+    return {};
+  }
+  // Each file's bytes past its fields keep a key of their own.
+  if (header.contains("trailing")) {
+    header["miTrailing"] = header["trailing"];
+    header.erase("trailing");
+  }
+  j.update(header);
+  const nlohmann::ordered_json anims = DumpFile(DumpKind::TileAnims, ani, error);
+  j["animCount"] = anims["animCount"];
+  j["anims"] = anims["anims"];
+  if (anims.contains("trailing")) j["aniTrailing"] = anims["trailing"];
+  if (stream.size() < 5) {
+    error = MapFileName(number, "map") + ": a .map stream starts with a 5-byte header";
+    return {};
+  }
+  std::vector<u8> cells(kCellDataBytes, 0);
+  const u32 decoded = DecodeMapStream(stream, cells);
+  const u32 length = LoadU32(&stream[1]);
+  const ByteSpan after = length < stream.size() ? stream.subspan(std::max<u32>(length, 5)) : ByteSpan();
+  j["escape"] = stream[0];
+  j["decodedBytes"] = decoded;
+  if (!after.empty()) j["mapTrailing"] = HexOf(after);
+  j["cellsWidth"] = LoadU16(&cells[0]);
+  j["cellsHeight"] = LoadU16(&cells[2]);
+  if (window) j["window"] = {{"x0", window->x0}, {"y0", window->y0}, {"x1", window->x1}, {"y1", window->y1}};
+  j["cells"] = CellsJson(cells, window);
+  if (!window) {
+    // A stream the toolkit would code otherwise is kept whole, so that the
+    // dump packs back to the same bytes.
+    Bytes again = content::EncodeMapStream(std::span<const u8>(cells.data(), decoded), stream[0]);
+    again.insert(again.end(), after.begin(), after.end());
+    if (!std::equal(again.begin(), again.end(), stream.begin(), stream.end())) j["mapBytes"] = HexOf(stream);
+  }
+  return j;
 }
 
 int DumpMapCommand(const std::vector<std::string>& args) {
@@ -468,20 +758,8 @@ int DumpMapCommand(const std::vector<std::string>& args) {
     files[k] = std::move(*bytes);
   }
   std::string error;
-  nlohmann::ordered_json j;
-  j["map"] = number;
-  j.update(DumpFile(DumpKind::MapHeader, files[0], error));
-  if (!error.empty()) return Fail(kFailed, "dump map: " + MapFileName(number, "mi") + ": " + error);
-  const nlohmann::ordered_json anims = DumpFile(DumpKind::TileAnims, files[1], error);
-  j["animCount"] = anims["animCount"];
-  j["anims"] = anims["anims"];
-  if (files[2].size() < 5)
-    return Fail(kFailed, "dump map: " + MapFileName(number, "map") + ": a .map stream starts with a 5-byte header");
-  std::vector<u8> cells(kCellDataBytes, 0);
-  DecodeMapStream(files[2], cells);
-  j["cellsWidth"] = LoadU16(&cells[0]);
-  j["cellsHeight"] = LoadU16(&cells[2]);
-  j["cells"] = CellsJson(cells, window);
+  const nlohmann::ordered_json j = DumpMapFiles(number, files[0], files[1], files[2], window, error);
+  if (!error.empty()) return Fail(kFailed, "dump map: " + error);
   std::printf("%s\n", j.dump(2).c_str());
   return kOk;
 }

@@ -42,7 +42,25 @@ nlohmann::ordered_json DumpStageNames(ByteSpan text);
 std::optional<content::Bytes> PackMapKind(std::string_view kind, const nlohmann::json& dump, std::string& error);
 bool IsMapPackKind(std::string_view kind);
 
-// `velqara-tool pack KIND IN.json OUT` for those kinds, and
+// The output of `dump map --data DIR N` for map `number`'s three files: the
+// header's fields, the animations, the cells (every cell of `window`, or
+// every cell with a value) and what the fields would not give back. Empty
+// and `error` set for a header shorter than 448 bytes or a stream without
+// its 5-byte header.
+nlohmann::ordered_json DumpMapFiles(u32 number, ByteSpan mi, ByteSpan ani, ByteSpan map,
+                                    std::optional<CellWindow> window, std::string& error);
+
+// The three files of a map from the output of `dump map --data DIR N`. A
+// dump of a window (its "window") replaces only the window's cells of
+// `existingMap`, the .map file already there; none and `error` without it.
+struct MapFileBytes {
+  content::Bytes mi, ani, map;
+};
+std::optional<MapFileBytes> PackMapFiles(const nlohmann::json& dump, const std::vector<u8>* existingMap,
+                                         std::string& error);
+
+// `velqara-tool pack KIND IN.json OUT` for those kinds,
+// `velqara-tool pack map --data OUTDIR NUMBER IN.json` and
 // `velqara-tool dump map --data DIR NUMBER [--cells X0 Y0 X1 Y1]`.
 int PackMapCommand(const std::vector<std::string>& args);
 int DumpMapCommand(const std::vector<std::string>& args);
