@@ -133,8 +133,9 @@ float LatticeNoise(float x, float y, int period, u32 seed, u32 edgeSeed) {
   };
   auto smooth = [](float k) { return k * k * (3.0f - 2.0f * k); };
   const float kx = smooth(x - fx), ky = smooth(y - fy);
-  const float top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * kx;
-  const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * kx;
+  const float a00 = at(ix, iy), a10 = at(ix + 1, iy), a01 = at(ix, iy + 1), a11 = at(ix + 1, iy + 1);
+  const float top = a00 + (a10 - a00) * kx;
+  const float bottom = a01 + (a11 - a01) * kx;
   return top + (bottom - top) * ky;
 }
 

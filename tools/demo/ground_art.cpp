@@ -1,6 +1,8 @@
 // Ground tiles, water and the dressing of cells.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
 
 #include "demo/village_art.h"
@@ -139,7 +141,9 @@ float EdgeDistance(u8 sides, float t, float s, float base, u32 salt) {
 
 }  // namespace
 
-IndexedImage GroundTile(Ground ground, int variant) {
+namespace {
+
+IndexedImage DrawGroundTile(Ground ground, int variant) {
   const DemoPalette& pal = Palette();
   IndexedImage img(kTileWidth, kTileHeight);
   ForDiamond([&](int u, int v, float t, float s) {
@@ -155,6 +159,23 @@ IndexedImage GroundTile(Ground ground, int variant) {
     img.at(static_cast<u32>(u), static_cast<u32>(v)) = c;
   });
   return img;
+}
+
+}  // namespace
+
+// Every dressed cell starts from its ground tile: each one is drawn once and
+// kept (the builders may run on several threads).
+IndexedImage GroundTile(Ground ground, int variant) {
+  static std::mutex mutex;
+  static std::map<std::pair<Ground, int>, IndexedImage> drawn;
+  const auto key = std::make_pair(ground, variant);
+  {
+    const std::lock_guard lock(mutex);
+    if (auto it = drawn.find(key); it != drawn.end()) return it->second;
+  }
+  IndexedImage img = DrawGroundTile(ground, variant);
+  const std::lock_guard lock(mutex);
+  return drawn.emplace(key, std::move(img)).first->second;
 }
 
 IndexedImage WaterTile(int variant, int frame) {
