@@ -41,6 +41,38 @@ float DirtTone(int u, int v, float t, float s, int variant) {
   return tone;
 }
 
+// The grass and dirt tones of every diamond pixel of every variant, worked
+// out once: the dressing of the cells asks for them pixel by pixel, cell
+// after cell. Other variants are worked out when asked.
+class ToneTables {
+ public:
+  static const ToneTables& Get() {
+    static const ToneTables tables;
+    return tables;
+  }
+  float Grass(int u, int v, float t, float s, int variant) const {
+    return Known(variant) ? grass_[Slot(u, v, variant)] : GrassTone(u, v, t, s, variant);
+  }
+  float Dirt(int u, int v, float t, float s, int variant) const {
+    return Known(variant) ? dirt_[Slot(u, v, variant)] : DirtTone(u, v, t, s, variant);
+  }
+
+ private:
+  ToneTables() : grass_(kSlots), dirt_(kSlots) {
+    for (int variant = 0; variant < kGroundVariants; ++variant)
+      ForDiamond([&](int u, int v, float t, float s) {
+        grass_[Slot(u, v, variant)] = GrassTone(u, v, t, s, variant);
+        dirt_[Slot(u, v, variant)] = DirtTone(u, v, t, s, variant);
+      });
+  }
+  static constexpr std::size_t kSlots = static_cast<std::size_t>(kGroundVariants) * kTileWidth * kTileHeight;
+  static bool Known(int variant) { return variant >= 0 && variant < kGroundVariants; }
+  static std::size_t Slot(int u, int v, int variant) {
+    return (static_cast<std::size_t>(variant) * kTileHeight + static_cast<std::size_t>(v)) * kTileWidth + static_cast<std::size_t>(u);
+  }
+  std::vector<float> grass_, dirt_;
+};
+
 // Paving over a 2 x 2 cell period (variant (x & 1) + 2 (y & 1) of cell
 // (x, y)): courses across Y, each of stones of its own lengths along X,
 // every stone its own shade, lit along its upper-left edges.
@@ -409,6 +441,7 @@ void DrawBoat(IndexedImage& c) {
 
 Art DressOverlay(const CellDress& dress, const GroundFields& fields) {
   const DemoPalette& pal = Palette();
+  const ToneTables& tones = ToneTables::Get();
   const IndexedImage ground = GroundTile(dress.ground, dress.variant);
   IndexedImage base(kTileWidth, kTileHeight + kOverlayTop);
   for (u32 y = 0; y < kTileHeight; ++y)
@@ -426,8 +459,8 @@ Art DressOverlay(const CellDress& dress, const GroundFields& fields) {
     auto land = [&]() -> u8 {
       if (!grassy) return px;
       const float lane = fields.lane ? fields.lane(u, v) : (dress.ground == Ground::Dirt ? -1.0f : 1.0f);
-      if (lane < 0.0f) return pal.dirt.Dither(DirtTone(u, v, t, s, dirtVariant) - (lane > -0.07f ? 0.14f : 0.0f), u, v);
-      return pal.grass.Dither(GrassTone(u, v, t, s, grassVariant) + (lane < 0.06f ? 0.12f : 0.0f), u, v);
+      if (lane < 0.0f) return pal.dirt.Dither(tones.Dirt(u, v, t, s, dirtVariant) - (lane > -0.07f ? 0.14f : 0.0f), u, v);
+      return pal.grass.Dither(tones.Grass(u, v, t, s, grassVariant) + (lane < 0.06f ? 0.12f : 0.0f), u, v);
     };
     if (fields.shore) {
       constexpr float kBeach = 13.0f;  // pixels of sand above the waterline
@@ -450,7 +483,7 @@ Art DressOverlay(const CellDress& dress, const GroundFields& fields) {
     }
     if (dress.grassEdge) {
       const float d = EdgeDistance(dress.grassEdge, t, s, dress.ground == Ground::Stone ? 0.12f : 0.20f, 900);
-      if (d < 0.0f) px = pal.grass.Dither(GrassTone(u, v, t, s, 0) + (d > -0.035f ? 0.12f : 0.0f), u, v);
+      if (d < 0.0f) px = pal.grass.Dither(tones.Grass(u, v, t, s, 0) + (d > -0.035f ? 0.12f : 0.0f), u, v);
       else if (d < 0.05f) px = pal.Darken(px, 3);
     }
   });
