@@ -126,15 +126,18 @@ float Hash01(u32 a, u32 b, u32 c, u32 d) { return static_cast<float>(Hash(a, b, 
 float LatticeNoise(float x, float y, int period, u32 seed, u32 edgeSeed) {
   const float fx = std::floor(x), fy = std::floor(y);
   const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  // The four corners' places on the period (two divisions, not eight).
   auto wrap = [period](int i) { return ((i % period) + period) % period; };
-  auto at = [&](int i, int j) {
-    const int a = wrap(i), b = wrap(j);
+  const int x0 = wrap(ix), y0 = wrap(iy);
+  const int x1 = x0 + 1 == period ? 0 : x0 + 1, y1 = y0 + 1 == period ? 0 : y0 + 1;
+  auto at = [&](int a, int b) {
     return Hash01(a == 0 || b == 0 ? edgeSeed : seed, static_cast<u32>(a), static_cast<u32>(b), 77);
   };
   auto smooth = [](float k) { return k * k * (3.0f - 2.0f * k); };
   const float kx = smooth(x - fx), ky = smooth(y - fy);
-  const float top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * kx;
-  const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * kx;
+  const float a00 = at(x0, y0), a10 = at(x1, y0), a01 = at(x0, y1), a11 = at(x1, y1);
+  const float top = a00 + (a10 - a00) * kx;
+  const float bottom = a01 + (a11 - a01) * kx;
   return top + (bottom - top) * ky;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -688,10 +689,16 @@ std::array<u8, 6> CharacterActionFrames() {
 }
 
 CharacterFrame RenderCharacterFrame(u32 shape, int facing, int action, int frame) {
+  // Made once per shape; the sets may be drawn on several threads at once
+  // (map entries stay where they are, so the reference outlives the lock).
+  static std::mutex mutex;
   static std::map<u32, Character> cache;
-  auto it = cache.find(shape);
-  if (it == cache.end()) it = cache.emplace(shape, MakeCharacter(shape)).first;
-  const Character& c = it->second;
+  const Character& c = [&]() -> const Character& {
+    const std::lock_guard lock(mutex);
+    auto it = cache.find(shape);
+    if (it == cache.end()) it = cache.emplace(shape, MakeCharacter(shape)).first;
+    return it->second;
+  }();
   const std::array<u8, 6> counts = CharacterActionFrames();
   const int n = counts[static_cast<std::size_t>(action + 1)];
   Pose pose;

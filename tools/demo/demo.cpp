@@ -1,6 +1,9 @@
 #include "demo/demo.h"
 
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "content/big5.h"
 #include "content/files.h"
@@ -8,6 +11,7 @@
 #include "demo/tables.h"
 #include "content/text_files.h"
 #include "demo/fonts.h"
+#include "demo/parallel.h"
 #include "world/map.h"
 #include "world/map_events.h"
 #include "world/map_people.h"
@@ -51,47 +55,76 @@ std::vector<content::StageNameEntry> DemoStageNames() {
 
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   std::filesystem::create_directories(out);
-  MapFiles village = BuildVillage();
-  const content::Bytes villageEvents = AddVillageEvents(village);
+
+  // Everything is drawn first, the pieces side by side (each job fills only
+  // its own result; the longest go first), then written in a fixed order.
+  MapFiles village, forest;
+  VillagePeopleFiles people, forestPeople;
+  content::Bytes villageEvents, forestEvents;
+  WorldCursorFiles cursor;
+  content::Bytes peopleTable, objectTable, moveTable;
+  InterfaceFiles interface;
+  content::ImageSetFiles bar;
+  FontOptions fontOptions;
+  if (!options.allGlyphs) fontOptions.onlyBig5 = DemoBig5Texts();
+  const FontMaker fontMaker(fontOptions);
+  std::vector<std::array<FontFile, 2>> fonts(fontMaker.Printers());
+  const auto& shapes = CharacterShapes();
+  std::vector<CharacterFiles> characters(shapes.size());
+
+  std::vector<std::function<void()>> jobs;
+  jobs.push_back([&] {
+    village = BuildVillage();
+    villageEvents = AddVillageEvents(village);
+    people = BuildVillagePeople(village.cells);
+  });
+  jobs.push_back([&] {
+    forest = BuildForestPath();
+    forestEvents = AddForestEvents(forest);
+    forestPeople = BuildForestPeople(forest.cells);
+  });
+  for (std::size_t p = fonts.size(); p-- > 0;) jobs.push_back([&, p] { fonts[p] = fontMaker.Printer(p); });
+  for (std::size_t i = 0; i < shapes.size(); ++i) jobs.push_back([&, i] { characters[i] = BuildCharacter(shapes[i]); });
+  jobs.push_back([&] {
+    cursor = BuildWorldCursor();
+    peopleTable = BuildPeople();
+    objectTable = BuildObjects();
+    moveTable = BuildMoves();
+    interface = BuildInterfaceArt();
+    bar = BuildLoadingBarFrame();
+  });
+  RunJobs(jobs);
+
   WriteMap(out, kVillageMap, village);
-  const VillagePeopleFiles people = BuildVillagePeople(village.cells);
   // "Map\StyNNNNN", "Map\TlkNNNNN" and "Map\EvnNNNNN" go beside the map
   // files in "map": the game matches names without regard to case.
   const auto mapDir = (out / content::GamePath(MapFileName(kVillageMap, "mi"))).parent_path();
   content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kVillageMap)).filename(), people.people);
   content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kVillageMap)).filename(), people.talk);
   content::WriteFileBytes(mapDir / content::GamePath(EventFileName(kVillageMap)).filename(), villageEvents);
-  MapFiles forest = BuildForestPath();
-  const content::Bytes forestEvents = AddForestEvents(forest);
   WriteMap(out, kForestMap, forest);
   content::WriteFileBytes(mapDir / content::GamePath(EventFileName(kForestMap)).filename(), forestEvents);
-  const VillagePeopleFiles forestPeople = BuildForestPeople(forest.cells);
   content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kForestMap)).filename(), forestPeople.people);
   content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kForestMap)).filename(), forestPeople.talk);
   // The map folder is one folder whatever the case the game names it in.
   content::WriteFileText(out / "map" / "stageName.lst", content::EncodeStageNames(DemoStageNames()));
-  const WorldCursorFiles cursor = BuildWorldCursor();
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
   content::WriteFileText(out / kCursorAnimationsPath, cursor.animations);
-  content::WriteFileBytes(out / kPeopleTablePath, BuildPeople());
-  content::WriteFileBytes(out / kObjectTablePath, BuildObjects());
-  content::WriteFileBytes(out / kMoveTablePath, BuildMoves());
-  const InterfaceFiles interface = BuildInterfaceArt();
+  content::WriteFileBytes(out / kPeopleTablePath, peopleTable);
+  content::WriteFileBytes(out / kObjectTablePath, objectTable);
+  content::WriteFileBytes(out / kMoveTablePath, moveTable);
   content::WriteFileBytes(out / kFrameTilesPath, interface.frameTiles);
   content::WriteFileBytes(out / kIconsPath, interface.icons);
   content::WriteFileBytes(out / kInterfaceCursorPath, interface.cursor);
-
-  FontOptions fonts;
-  if (!options.allGlyphs) fonts.onlyBig5 = DemoBig5Texts();
-  for (const FontFile& font : BuildFonts(fonts)) content::WriteFileBytes(out / content::GamePath(font.name), font.bytes);
+  for (const auto& printer : fonts)
+    for (const FontFile& font : printer) content::WriteFileBytes(out / content::GamePath(font.name), font.bytes);
   content::WriteFileText(out / content::GamePath("Languages\\Lang.str"), content::EncodeLangStr(LangLines()));
-  const content::ImageSetFiles bar = BuildLoadingBarFrame();
   content::WriteFileBytes(out / kLoadingBarTablePath, bar.table);
   content::WriteFileBytes(out / kLoadingBarDataPath, bar.data);
-  for (u32 shape : CharacterShapes()) {
-    const CharacterFiles files = BuildCharacter(shape);
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const CharacterFiles& files = characters[i];
     char number[8];
-    std::snprintf(number, sizeof number, "%05u", shape);
+    std::snprintf(number, sizeof number, "%05u", shapes[i]);
     content::WriteFileBytes(out / "Chr" / (std::string("cwt") + number), files.images.table);
     content::WriteFileBytes(out / "Chr" / (std::string("cwd") + number), files.images.data);
     content::WriteFileText(out / "Chr" / (std::string("ani") + number), files.animations);

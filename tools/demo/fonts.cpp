@@ -140,16 +140,17 @@ std::optional<CjkFont> FindCjkFont() {
   return std::nullopt;
 }
 
-std::vector<FontFile> BuildFonts(const FontOptions& options) {
+FontMaker::FontMaker(const FontOptions& options) {
   const auto font = FindCjkFont();
   if (!font)
     throw std::runtime_error(
         "no Traditional Chinese font found for the demo's fonts: install fonts-arphic-bsmi00lp or fonts-noto-cjk, "
         "or name a font file in VELQARA_CJK_FONT");
-  Rasteriser r(*font);
+  font_ = *font;
+  Rasteriser check(font_);  // throws here, not on a drawing thread, when FreeType cannot read it
 
-  std::vector<u32> ascii(kAsciiGlyphs);
-  for (u32 g = 0; g < kAsciiGlyphs; ++g) ascii[g] = g + 32;
+  ascii_.resize(kAsciiGlyphs);
+  for (u32 g = 0; g < kAsciiGlyphs; ++g) ascii_[g] = g + 32;
 
   // The double-byte glyphs: all Big5 cells, or those the text needs.
   std::set<u32> wanted;
@@ -164,18 +165,30 @@ std::vector<FontFile> BuildFonts(const FontOptions& options) {
     }
   }
   const u32 count = options.onlyBig5 ? (wanted.empty() ? 0 : *wanted.rbegin() + 1) : kBig5Glyphs;
-  std::vector<u32> big5(count, 0);
+  big5_.assign(count, 0);
   for (u32 g = 0; g < count; ++g) {
     if (options.onlyBig5 && !wanted.count(g)) continue;
-    if (auto utf8 = content::Big5ToUtf8(PairOfGlyph(g))) big5[g] = FirstCodePoint(*utf8);
+    if (auto utf8 = content::Big5ToUtf8(PairOfGlyph(g))) big5_[g] = FirstCodePoint(*utf8);
   }
+}
 
+std::size_t FontMaker::Printers() const { return kPrinterFonts.size(); }
+
+std::array<FontFile, 2> FontMaker::Printer(std::size_t printer) const {
+  const PrinterFonts& spec = kPrinterFonts.at(printer);
+  // A face of its own: FreeType faces are not shared between threads.
+  Rasteriser r(font_);
+  const u32 bits = spec.kind == 0 ? 1 : 4;
+  FontFile single{spec.singleName, DrawFont(r, ascii_, spec.singleWidth, spec.singleHeight, bits)};
+  FontFile twice{spec.doubleName, DrawFont(r, big5_, spec.doubleWidth, spec.doubleHeight, bits)};
+  return {std::move(single), std::move(twice)};
+}
+
+std::vector<FontFile> BuildFonts(const FontOptions& options) {
+  const FontMaker maker(options);
   std::vector<FontFile> files;
-  for (const PrinterFonts& spec : kPrinterFonts) {
-    const u32 bits = spec.kind == 0 ? 1 : 4;
-    files.push_back({spec.singleName, DrawFont(r, ascii, spec.singleWidth, spec.singleHeight, bits)});
-    files.push_back({spec.doubleName, DrawFont(r, big5, spec.doubleWidth, spec.doubleHeight, bits)});
-  }
+  for (std::size_t p = 0; p < maker.Printers(); ++p)
+    for (FontFile& f : maker.Printer(p)) files.push_back(std::move(f));
   return files;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The demo's text: the ten font files drawn with FreeType from a free
 // Traditional Chinese font found on this machine, and Languages\Lang.str.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,6 +37,22 @@ struct FontOptions {
 // The ten font files of the five printers. Throws std::runtime_error when
 // no outline font is found or FreeType cannot read it.
 std::vector<FontFile> BuildFonts(const FontOptions& options = {});
+
+// The same printer by printer, for drawing them side by side: Printer(p)
+// may be called on several threads at once, and the files of printers 0, 1,
+// ... in turn are BuildFonts' files. The constructor throws as BuildFonts.
+class FontMaker {
+ public:
+  explicit FontMaker(const FontOptions& options);
+  std::size_t Printers() const;
+  // The single-byte file, then the double-byte one.
+  std::array<FontFile, 2> Printer(std::size_t printer) const;
+
+ private:
+  CjkFont font_;
+  std::vector<u32> ascii_;  // the code point of every glyph, 0 for a blank one
+  std::vector<u32> big5_;
+};
 
 // The demo's Lang.str lines 0..40, in Big5.
 std::vector<std::string> LangLines();

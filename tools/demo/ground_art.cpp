@@ -1,6 +1,8 @@
 // Ground tiles, water and the dressing of cells.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
 
 #include "demo/village_art.h"
@@ -38,6 +40,38 @@ float DirtTone(int u, int v, float t, float s, int variant) {
   else if (pebble(u - 1, v) || pebble(u, v - 1)) tone -= 0.22f;
   return tone;
 }
+
+// The grass and dirt tones of every diamond pixel of every variant, worked
+// out once: the dressing of the cells asks for them pixel by pixel, cell
+// after cell. Other variants are worked out when asked.
+class ToneTables {
+ public:
+  static const ToneTables& Get() {
+    static const ToneTables tables;
+    return tables;
+  }
+  float Grass(int u, int v, float t, float s, int variant) const {
+    return Known(variant) ? grass_[Slot(u, v, variant)] : GrassTone(u, v, t, s, variant);
+  }
+  float Dirt(int u, int v, float t, float s, int variant) const {
+    return Known(variant) ? dirt_[Slot(u, v, variant)] : DirtTone(u, v, t, s, variant);
+  }
+
+ private:
+  ToneTables() : grass_(kSlots), dirt_(kSlots) {
+    for (int variant = 0; variant < kGroundVariants; ++variant)
+      ForDiamond([&](int u, int v, float t, float s) {
+        grass_[Slot(u, v, variant)] = GrassTone(u, v, t, s, variant);
+        dirt_[Slot(u, v, variant)] = DirtTone(u, v, t, s, variant);
+      });
+  }
+  static constexpr std::size_t kSlots = static_cast<std::size_t>(kGroundVariants) * kTileWidth * kTileHeight;
+  static bool Known(int variant) { return variant >= 0 && variant < kGroundVariants; }
+  static std::size_t Slot(int u, int v, int variant) {
+    return (static_cast<std::size_t>(variant) * kTileHeight + static_cast<std::size_t>(v)) * kTileWidth + static_cast<std::size_t>(u);
+  }
+  std::vector<float> grass_, dirt_;
+};
 
 // Paving over a 2 x 2 cell period (variant (x & 1) + 2 (y & 1) of cell
 // (x, y)): courses across Y, each of stones of its own lengths along X,
@@ -139,7 +173,9 @@ float EdgeDistance(u8 sides, float t, float s, float base, u32 salt) {
 
 }  // namespace
 
-IndexedImage GroundTile(Ground ground, int variant) {
+namespace {
+
+IndexedImage DrawGroundTile(Ground ground, int variant) {
   const DemoPalette& pal = Palette();
   IndexedImage img(kTileWidth, kTileHeight);
   ForDiamond([&](int u, int v, float t, float s) {
@@ -155,6 +191,23 @@ IndexedImage GroundTile(Ground ground, int variant) {
     img.at(static_cast<u32>(u), static_cast<u32>(v)) = c;
   });
   return img;
+}
+
+}  // namespace
+
+// Every dressed cell starts from its ground tile: each one is drawn once and
+// kept (the builders may run on several threads).
+IndexedImage GroundTile(Ground ground, int variant) {
+  static std::mutex mutex;
+  static std::map<std::pair<Ground, int>, IndexedImage> drawn;
+  const auto key = std::make_pair(ground, variant);
+  {
+    const std::lock_guard lock(mutex);
+    if (auto it = drawn.find(key); it != drawn.end()) return it->second;
+  }
+  IndexedImage img = DrawGroundTile(ground, variant);
+  const std::lock_guard lock(mutex);
+  return drawn.emplace(key, std::move(img)).first->second;
 }
 
 IndexedImage WaterTile(int variant, int frame) {
@@ -388,6 +441,7 @@ void DrawBoat(IndexedImage& c) {
 
 Art DressOverlay(const CellDress& dress, const GroundFields& fields) {
   const DemoPalette& pal = Palette();
+  const ToneTables& tones = ToneTables::Get();
   const IndexedImage ground = GroundTile(dress.ground, dress.variant);
   IndexedImage base(kTileWidth, kTileHeight + kOverlayTop);
   for (u32 y = 0; y < kTileHeight; ++y)
@@ -405,8 +459,8 @@ Art DressOverlay(const CellDress& dress, const GroundFields& fields) {
     auto land = [&]() -> u8 {
       if (!grassy) return px;
       const float lane = fields.lane ? fields.lane(u, v) : (dress.ground == Ground::Dirt ? -1.0f : 1.0f);
-      if (lane < 0.0f) return pal.dirt.Dither(DirtTone(u, v, t, s, dirtVariant) - (lane > -0.07f ? 0.14f : 0.0f), u, v);
-      return pal.grass.Dither(GrassTone(u, v, t, s, grassVariant) + (lane < 0.06f ? 0.12f : 0.0f), u, v);
+      if (lane < 0.0f) return pal.dirt.Dither(tones.Dirt(u, v, t, s, dirtVariant) - (lane > -0.07f ? 0.14f : 0.0f), u, v);
+      return pal.grass.Dither(tones.Grass(u, v, t, s, grassVariant) + (lane < 0.06f ? 0.12f : 0.0f), u, v);
     };
     if (fields.shore) {
       constexpr float kBeach = 13.0f;  // pixels of sand above the waterline
@@ -429,7 +483,7 @@ Art DressOverlay(const CellDress& dress, const GroundFields& fields) {
     }
     if (dress.grassEdge) {
       const float d = EdgeDistance(dress.grassEdge, t, s, dress.ground == Ground::Stone ? 0.12f : 0.20f, 900);
-      if (d < 0.0f) px = pal.grass.Dither(GrassTone(u, v, t, s, 0) + (d > -0.035f ? 0.12f : 0.0f), u, v);
+      if (d < 0.0f) px = pal.grass.Dither(tones.Grass(u, v, t, s, 0) + (d > -0.035f ? 0.12f : 0.0f), u, v);
       else if (d < 0.05f) px = pal.Darken(px, 3);
     }
   });

@@ -179,7 +179,7 @@ class Village {
   // Grass with nothing on it, not in front of a door, no paving, field or
   // water next to it, and lanes at least `laneClearance` cells away.
   bool FreeGrass(int x, int y, float laneClearance) const;
-  bool Shaded(float px, float py) const;
+  bool InBand(float px, float py) const;  // under a house's band of shade
   void Dress();
   MapFiles Files();
 
@@ -421,11 +421,7 @@ void Village::PlaceTrees() {
     }
 }
 
-bool Village::Shaded(float px, float py) const {
-  for (const Ellipse& e : shadows_) {
-    const float ex = (px + 0.5f - e.cx) / e.rx, ey = (py + 0.5f - e.cy) / e.ry;
-    if (ex * ex + ey * ey < 1.0f) return true;
-  }
+bool Village::InBand(float px, float py) const {
   const GridPoint g = GridOfPixel(px, py);
   for (const Band& b : bands_)
     if (g.x >= b.x0 && g.x < b.x1 && g.y >= b.y0 && g.y < b.y1) return true;
@@ -503,7 +499,20 @@ void Village::Dress() {
         else if (f > 30.0f && f < 160.0f && r < 0.07f) dress.decoration = Decoration::Lilies;
       }
       GroundFields fields;
-      fields.shaded = [&](int u, int v) { return Shaded(ax + static_cast<float>(u), ay + static_cast<float>(v)); };
+      // Only the shadows that can reach this cell's overlay are tried (a
+      // generous margin round the cell: an overlay may reach past it).
+      std::vector<const Ellipse*> near;
+      for (const Ellipse& e : shadows_)
+        if (std::abs(e.cx - (ax + 32.0f)) < std::abs(e.rx) + 96.0f && std::abs(e.cy - (ay + 16.0f)) < std::abs(e.ry) + 80.0f)
+          near.push_back(&e);
+      fields.shaded = [&, near = std::move(near)](int u, int v) {
+        const float px = ax + static_cast<float>(u), py = ay + static_cast<float>(v);
+        for (const Ellipse* e : near) {
+          const float ex = (px + 0.5f - e->cx) / e->rx, ey = (py + 0.5f - e->cy) / e->ry;
+          if (ex * ex + ey * ey < 1.0f) return true;
+        }
+        return InBand(px, py);
+      };
       if (Shore(ax + 32.0f, ay + 16.0f) > -60.0f)
         fields.shore = [&](int u, int v) { return Shore(ax + static_cast<float>(u) + 0.5f, ay + static_cast<float>(v) + 0.5f); };
       if (laneAtCentre < 1.6f)
