@@ -343,16 +343,24 @@ bool WindowOf(const nlohmann::json& j, std::optional<CellWindow>& window, std::s
   window.reset();
   if (!j.contains("window")) return true;
   const nlohmann::json& w = j["window"];
-  const auto x0 = NumberField(w, "x0", kMapWidth - 1, 0, error);
-  const auto y0 = x0 ? NumberField(w, "y0", kMapHeight - 1, 0, error) : std::nullopt;
-  const auto x1 = y0 ? NumberField(w, "x1", kMapWidth - 1, 0, error) : std::nullopt;
-  const auto y1 = x1 ? NumberField(w, "y1", kMapHeight - 1, 0, error) : std::nullopt;
-  if (!w.is_object() || !w.contains("x0") || !w.contains("y0") || !w.contains("x1") || !w.contains("y1") || !y1 ||
-      *x1 < *x0 || *y1 < *y0) {
-    error = "\"window\" must be {x0, y0, x1, y1} with x0 <= x1 <= 511 and y0 <= y1 <= 510";
+  const char* const kBad = "\"window\" must be {x0, y0, x1, y1} with x0 <= x1 <= 511 and y0 <= y1 <= 510";
+  u64 v[4] = {};
+  const char* const keys[4] = {"x0", "y0", "x1", "y1"};
+  for (int k = 0; k < 4; ++k) {
+    const auto n = w.is_object() && w.contains(keys[k])
+                       ? NumberField(w, keys[k], k % 2 == 0 ? kMapWidth - 1 : kMapHeight - 1, 0, error)
+                       : std::nullopt;
+    if (!n) {
+      error = kBad;
+      return false;
+    }
+    v[k] = *n;
+  }
+  if (v[2] < v[0] || v[3] < v[1]) {
+    error = kBad;
     return false;
   }
-  window = CellWindow{static_cast<u32>(*x0), static_cast<u32>(*y0), static_cast<u32>(*x1), static_cast<u32>(*y1)};
+  window = CellWindow{static_cast<u32>(v[0]), static_cast<u32>(v[1]), static_cast<u32>(v[2]), static_cast<u32>(v[3])};
   return true;
 }
 
