@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "content/event_files.h"
+#include "velqara-tool/exit_status.h"
 #include "velqara-tool/json_bytes.h"
 #include "world/map_events.h"
 
@@ -13,16 +14,6 @@ namespace velqara::tool {
 namespace {
 
 using content::Bytes;
-
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
-
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
-  if (status == kBadArguments) std::fputs("(velqara-tool --help lists the commands)\n", stderr);
-  return status;
-}
 
 const char* KindName(u8 type) {
   static const char* const names[] = {

@@ -20,6 +20,7 @@
 #include "velqara-tool/dump.h"
 #include "velqara-tool/pack_images.h"
 #include "velqara-tool/events_json.h"
+#include "velqara-tool/exit_status.h"
 #include "velqara-tool/pack_maps.h"
 #include "velqara-tool/path.h"
 #include "velqara-tool/tables_json.h"
@@ -29,12 +30,13 @@
 
 namespace {
 
+using velqara::tool::Fail;
+using velqara::tool::kBadArguments;
+using velqara::tool::kFailed;
+using velqara::tool::kOk;
+
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
-
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
 
 const char* const kUsage =
     "velqara-tool: the Velqara content toolkit\n"
@@ -216,12 +218,6 @@ const char* const kRenderSheetUsage =
     "of the five actions, drawn with their shadows over the background (default\n"
     "5a7d3c, a meadow green), every pixel drawn K x K (default 1). --facing F\n"
     "keeps the row of facing F only.\n";
-
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
-  if (status == kBadArguments) std::fputs("(velqara-tool --help lists the commands)\n", stderr);
-  return status;
-}
 
 bool WantsHelp(const Args& args) {
   for (const std::string& a : args)

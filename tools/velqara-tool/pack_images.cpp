@@ -15,6 +15,7 @@
 #include "content/images.h"
 #include "core/png.h"
 #include "gfx/image_formats.h"
+#include "velqara-tool/exit_status.h"
 #include "velqara-tool/json_bytes.h"
 
 namespace velqara::tool {
@@ -25,20 +26,11 @@ using Args = std::vector<std::string>;
 using content::Bytes;
 using content::ByteWriter;
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
 constexpr std::size_t kTgaHeaderBytes = 18;
 constexpr std::size_t kPaletteBytes = 512;
 constexpr std::size_t kRecordBytes = 2 + 768;
 // The largest picture the toolkit takes apart or packs (pixels).
 constexpr u64 kMaxPixels = 1ull << 26;
-
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
-  if (status == kBadArguments) std::fputs("(velqara-tool --help lists the commands)\n", stderr);
-  return status;
-}
 
 bool WantsHelp(const Args& args) {
   for (const auto& a : args)

@@ -16,6 +16,7 @@
 #include "core/numbered_file.h"
 #include "gfx/image_formats.h"
 #include "velqara-tool/dump.h"
+#include "velqara-tool/exit_status.h"
 #include "velqara-tool/json_bytes.h"
 #include "world/map.h"
 
@@ -25,16 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using content::Bytes;
 using content::ByteWriter;
-
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
-
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
-  if (status == kBadArguments) std::fputs("(velqara-tool --help lists the commands)\n", stderr);
-  return status;
-}
 
 std::array<u8, 18> NameField(std::string_view big5) {
   std::array<u8, 18> field{};

@@ -18,15 +18,12 @@
 #include "gfx/pixel_layout.h"
 #include "ui/game/fonts.h"
 #include "ui/game/lang_str.h"
+#include "velqara-tool/exit_status.h"
 
 namespace velqara::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
 
 const char* const kPackUsage =
     "Usage: velqara-tool pack IN.json OUT\n"
@@ -48,11 +45,6 @@ const char* const kRenderUsage =
     "printers draw their black drop shadow. --colour is the text colour\n"
     "(default FFFFFF); --level the coverage level of the 18- and 36-pixel\n"
     "fonts, 0..16 (default 16).\n";
-
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
-  return status;
-}
 
 bool ReadFile(const std::string& path, std::vector<u8>& out) {
   std::error_code ec;

@@ -13,22 +13,13 @@
 #include "content/ui_files.h"
 #include "core/png.h"
 #include "ui/base/file_services.h"
+#include "velqara-tool/exit_status.h"
 
 namespace velqara::tool {
 namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
-
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
-
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "velqara-tool: %s\n", message.c_str());
-  if (status == kBadArguments) std::fputs("(velqara-tool --help lists the commands)\n", stderr);
-  return status;
-}
 
 bool ReadBytes(const std::string& file, std::vector<u8>& bytes) {
   std::error_code ec;
