@@ -13,6 +13,7 @@
 #include "core/debug.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
+#include "shell/world_commands.h"
 #include "shell/world_cursor.h"
 #include "test_support.h"
 #include "ui/game/tables.h"
@@ -293,6 +294,14 @@ TEST_F(MapEvents, ACodePastTheRecordsReadIsNoEvent) {
   EXPECT_EQ(mapChangePending, 0u);
   EXPECT_EQ(currentEventType, 239);
   EXPECT_EQ(MapEventType(1), -1);
+  // Such a cell counts as none: a click beside the leader still reaches its
+  // neighbour's event.
+  SetCode(100, 101, 1);
+  leftDown = 1;
+  worldCursor.cursorCellX = 100;
+  worldCursor.cursorCellY = 101;
+  StepEvents();
+  EXPECT_EQ(mapChangePending, 1u);
 }
 
 TEST_F(MapEvents, AClickNextToTheLeaderReachesANeighbouringEvent) {
@@ -389,10 +398,13 @@ TEST_F(MapEvents, AShopEventWaitsForTheShop) {
   SetCode(100, 100, 1);
   eventMessagePending = 1;
   StepEvents();
-  // No shop is ready to open: the event reports failure and nothing stays busy.
+  // No shop is ready to open: the event reports failure, does not fire and
+  // nothing stays busy.
   EXPECT_EQ(currentEventType, 8);
   EXPECT_EQ(eventMessagePending, 0u);
   EXPECT_EQ(eventBusy, 0u);
+  EXPECT_EQ(StoryFlag(60), 0);
+  EXPECT_EQ(autoEventsRequested, 0u);
 }
 
 // ------------------------------------------------------------ automatic events
@@ -559,6 +571,37 @@ TEST_F(MapEvents, AnItemUsePointWaitsForItsObject) {
   talkActive = 0;
 }
 
+// ------------------------------------------------------------ developer key
+
+TEST_F(MapEvents, CtrlSixFiresTheEventUnderTheMouse) {
+  MapEvent guarded;
+  guarded.type = 9;
+  guarded.needSet[0] = 110;
+  guarded.needClear[0] = 111;
+  guarded.setOnFire[0] = 112;
+  Install({guarded});
+  SetCode(120, 130, 1);
+  SetStoryFlag(111, 1);
+  constexpr u32 kCtrl = 29, kSix = 7;
+  worldCursor.cursorCellX = 121;  // no event there
+  worldCursor.cursorCellY = 130;
+  keyDown[kCtrl] = keyDown[kSix] = 1;
+  DeveloperKeys();
+  EXPECT_EQ(keyDown[kCtrl], 0u);
+  EXPECT_EQ(keyDown[kSix], 0u);
+  EXPECT_EQ(StoryFlag(112), 0);
+  worldCursor.cursorCellX = 120;
+  keyDown[kSix] = 1;
+  DeveloperKeys();  // Ctrl no longer held
+  EXPECT_EQ(StoryFlag(112), 0);
+  keyDown[kCtrl] = 1;
+  DeveloperKeys();
+  EXPECT_EQ(StoryFlag(110), 1);
+  EXPECT_EQ(StoryFlag(111), 0);
+  EXPECT_EQ(StoryFlag(112), 1);
+  EXPECT_EQ(mapChangePending, 0u) << "the flags change; the event's own work waits for a step";
+}
+
 // ------------------------------------------------------------ floating texts
 
 TEST_F(MapEvents, FloatingTextsTakeRowsExpireAndAFifthIsDropped) {
@@ -580,6 +623,12 @@ TEST_F(MapEvents, FloatingTextsTakeRowsExpireAndAFifthIsDropped) {
   AddFloatingText(10, 20, 500, std::string(40, 'x'));
   EXPECT_EQ(floatingTexts[0].row, 0);
   EXPECT_EQ(std::string(floatingTexts[0].text.data()), std::string(30, 'x'));
+  // A Big5 character that would not fit whole is left out.
+  const std::string big5 = "x" + std::string(30, '\xA4');  // "x" then 15 two-byte characters
+  AdvanceVirtualClock(500);
+  UpdateFloatingTexts();
+  AddFloatingText(10, 20, 500, big5);
+  EXPECT_EQ(std::string(floatingTexts[0].text.data()), big5.substr(0, 29));
 }
 
 TEST_F(MapEvents, WithEveryRowTakenATextStaysWhereItWasAsked) {

@@ -102,7 +102,9 @@ bool Receive(u32 index) {
 }
 
 bool Shop(u32 index) {
-  if (!CheckAndFire(index) || !ShopMayOpen()) return false;
+  // Readiness first: a shop that cannot open must not fire its event on
+  // every frame the leader stands there.
+  if (!ShopMayOpen() || !CheckAndFire(index)) return false;
   eventBusy = 1;
   std::array<u32, 10> ids{};
   std::copy(mapEvents[index].p.begin(), mapEvents[index].p.end(), ids.begin());
@@ -315,6 +317,7 @@ void StepEvents() {
   if (talkActive || shopActive || scriptRunning || eventBusy) return;
   const CharacterRecord& leader = characters[leaderSlot];
   u8 code = EventCodeAt(leader.cellX, leader.cellY);
+  if (code != 0 && !EventAt(code - 1u)) code = 0;
   if (code == 0 && leftDown) {
     const u32 mx = worldCursor.cursorCellX, my = worldCursor.cursorCellY;
     const bool neighbour = Distance(mx, leader.cellX) <= 1 && Distance(my, leader.cellY) <= 1 &&
@@ -399,8 +402,14 @@ void AddFloatingText(u32 x, u32 y, u32 durationMs, std::string_view text) {
     t.y = y;
     t.row = 255;
   }
-  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kFloatingTextBytes - 1));
-  std::copy_n(text.begin(), n, t.text.begin());
+  // Cut at a whole character: a Big5 lead byte keeps its second byte.
+  std::size_t n = 0;
+  while (n < text.size()) {
+    const std::size_t width = static_cast<u8>(text[n]) >= 0x81 ? 2 : 1;
+    if (n + width > kFloatingTextBytes - 1) break;
+    n += width;
+  }
+  std::copy_n(text.begin(), std::min(n, text.size()), t.text.begin());
   t.lastTick = t.nowTick = TimeGetTime();
   t.durationMs = durationMs;
 }
