@@ -132,40 +132,19 @@ void RunStepEvent(u32 index) {
   }
 }
 
-void RunAutoEvent(u32 index) {
-  const MapEvent& e = mapEvents[index];
+// The work of the automatic types that hold eventBusy while they run.
+void AutomaticWork(const MapEvent& e) {
   switch (e.type) {
-    case kEventTileChange:
-      if (!CheckAndFire(index)) return;
-      eventBusy = 1;
-      SetTileImage(e.p[0], static_cast<u16>(e.p[1]));
-      eventBusy = 0;
-      return;
-    case kEventShowPerson:
-    case kEventHidePerson:
-      if (!CheckAndFire(index)) return;
-      eventBusy = 1;
-      if (e.type == kEventShowPerson) ShowCharacter(e.p[0]);
-      else HideCharacter(e.p[0]);
-      eventBusy = 0;
-      return;
+    case kEventTileChange: SetTileImage(e.p[0], static_cast<u16>(e.p[1])); return;
+    case kEventShowPerson: ShowCharacter(e.p[0]); return;
+    case kEventHidePerson: HideCharacter(e.p[0]); return;
     case kEventScript:
-      if (!CheckAndFire(index)) return;
-      eventBusy = 1;
       scriptNumber = e.p[0];
       StartStoryScript(e.p[0]);
-      eventBusy = 0;
       return;
-    case kEventCollision:
-      if (!CheckAndFire(index)) return;
-      eventBusy = 1;
-      SetCollision(e.p[0], static_cast<u8>(e.p[1]));
-      eventBusy = 0;
-      return;
+    case kEventCollision: SetCollision(e.p[0], static_cast<u8>(e.p[1])); return;
     case kEventJoin:
     case kEventLeave: {
-      if (!CheckAndFire(index)) return;
-      eventBusy = 1;
       const u32 slot = e.p[0];
       if (e.type == kEventJoin) {
         JoinParty(slot);
@@ -176,20 +155,36 @@ void RunAutoEvent(u32 index) {
         companionSlot = -1;
       }
       eventMessageText = slot < kCharacterSlots ? FieldText(characters[slot].profile.name) : std::string();
-      eventBusy = 0;
       return;
     }
     case kEventLearnMove: {
-      if (!CheckAndFire(index)) return;
-      eventBusy = 1;
       const u16 move = static_cast<u16>(e.p[1]);
       if (e.p[0] < kCharacterSlots) LearnSkill(characters[e.p[0]], move);
       eventMessageText = FieldText(MoveRecord(move).name);
       AddFloatingText(kLearnedTextX, kLearnedTextY, kLearnedTextMs, std::string(kLearnedPrefix) + eventMessageText);
       PlaySoundEffect(kGetObjectSound);
-      eventBusy = 0;
       return;
     }
+    default: return;
+  }
+}
+
+void RunAutoEvent(u32 index) {
+  const MapEvent& e = mapEvents[index];
+  switch (e.type) {
+    case kEventTileChange:
+    case kEventShowPerson:
+    case kEventHidePerson:
+    case kEventScript:
+    case kEventCollision:
+    case kEventJoin:
+    case kEventLeave:
+    case kEventLearnMove:
+      if (!CheckAndFire(index)) return;
+      eventBusy = 1;
+      AutomaticWork(e);
+      eventBusy = 0;
+      return;
     case kEventFlagsAuto13:
     case kEventFlagsAuto15:
     case kEventFlagsAuto17:

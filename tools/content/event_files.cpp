@@ -49,12 +49,9 @@ Bytes EncodeEventFile(std::span<const EventRecord> records) {
 }
 
 Bytes EncodeEventFile(std::span<const MapEvent> events) {
-  Bytes out;
-  for (const MapEvent& e : events) {
-    const Bytes b = EncodeMapEvent(e);
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  return out;
+  std::vector<EventRecord> records;
+  for (const MapEvent& e : events) records.push_back(EventRecord{e, {}});
+  return EncodeEventFile(records);
 }
 
 EventRecord DecodeEventRecord(ByteSpan record100) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "content/event_files.h"
@@ -34,6 +35,14 @@ std::array<u32, 4>& FlagList(MapEvent& e, int k) {
   }
 }
 
+// A JSON value as a u32; none for anything else.
+std::optional<u32> U32Of(const nlohmann::json& v) {
+  if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<i64>() >= 0)) return std::nullopt;
+  const u64 n = v.get<u64>();
+  if (n > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<u32>(n);
+}
+
 bool ReadFlagList(const nlohmann::json& j, const char* key, std::array<u32, 4>& out, std::string& error) {
   if (!j.contains(key)) return true;
   const nlohmann::json& v = j[key];
@@ -42,16 +51,12 @@ bool ReadFlagList(const nlohmann::json& j, const char* key, std::array<u32, 4>& 
     return false;
   }
   for (std::size_t k = 0; k < v.size(); ++k) {
-    if (!v[k].is_number_unsigned() && !(v[k].is_number_integer() && v[k].get<i64>() >= 0)) {
+    const auto n = U32Of(v[k]);
+    if (!n) {
       error = std::string("\"") + key + "\" must hold whole numbers from 0 to 4294967295";
       return false;
     }
-    const u64 n = v[k].get<u64>();
-    if (n > 0xFFFFFFFFu) {
-      error = std::string("\"") + key + "\" must hold whole numbers from 0 to 4294967295";
-      return false;
-    }
-    out[k] = static_cast<u32>(n);
+    out[k] = *n;
   }
   return true;
 }
@@ -118,16 +123,12 @@ std::optional<Bytes> PackEventFile(const nlohmann::json& dump, std::string& erro
         return std::nullopt;
       }
       for (std::size_t k = 0; k < p.size(); ++k) {
-        if (!p[k].is_number_unsigned() && !(p[k].is_number_integer() && p[k].get<i64>() >= 0)) {
-          error = where + "\"p\" must hold whole numbers";
+        const auto n = U32Of(p[k]);
+        if (!n) {
+          error = where + "\"p\" must hold whole numbers from 0 to 4294967295";
           return std::nullopt;
         }
-        const u64 n = p[k].get<u64>();
-        if (n > 0xFFFFFFFFu) {
-          error = where + "\"p\" must hold numbers up to 4294967295";
-          return std::nullopt;
-        }
-        r.event.p[k] = static_cast<u32>(n);
+        r.event.p[k] = *n;
       }
     }
     const auto spare = HexField(e, "spare", error);
