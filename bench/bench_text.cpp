@@ -7,7 +7,7 @@
 
 #include "gfx/draw_page.h"
 #include "gfx/pixel_layout.h"
-#include "ui/game/fonts.h"
+#include "ui/data/fonts.h"
 
 namespace {
 

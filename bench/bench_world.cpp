@@ -12,7 +12,7 @@
 #include "gfx/image_formats.h"
 #include "gfx/sprite.h"
 #include "shell/app.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 #include "world/character_images.h"
 #include "world/characters.h"
 #include "world/map.h"

@@ -14,8 +14,8 @@
 
 #include "gfx/draw_page.h"
 #include "gfx/pixel_layout.h"
-#include "ui/game/fonts.h"
-#include "ui/game/lang_str.h"
+#include "ui/data/fonts.h"
+#include "ui/data/lang_str.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velqara;

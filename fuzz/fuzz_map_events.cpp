@@ -9,7 +9,7 @@
 #include "content/event_files.h"
 #include "core/bytes.h"
 #include "core/data_path.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 #include "velqara-tool/events_json.h"
 #include "world/characters.h"
 #include "world/map_events.h"

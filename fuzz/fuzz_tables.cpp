@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/bytes.h"
-#include "ui/game/tables.h"
+#include "ui/data/tables.h"
 #include "world/characters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -26,6 +26,7 @@
 #include "core/png.h"
 #include "core/random.h"
 #include "platform/platform.h"
+#include "platform/report.h"
 
 namespace velqara {
 namespace {

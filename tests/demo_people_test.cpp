@@ -28,7 +28,7 @@
 #include "gfx/sprite.h"
 #include "shell/app.h"
 #include "shell/game_modes.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 #include "test_support.h"
 #include "velqara-tool/render.h"
 #include "world/effects.h"

@@ -13,8 +13,8 @@
 #include "demo/fonts.h"
 #include "gfx/draw_page.h"
 #include "gfx/pixel_layout.h"
-#include "ui/game/fonts.h"
-#include "ui/game/lang_str.h"
+#include "ui/data/fonts.h"
+#include "ui/data/lang_str.h"
 
 namespace velqara {
 namespace {

@@ -18,8 +18,8 @@
 #include "gfx/pixel_layout.h"
 #include "font_fixtures.h"
 #include "test_support.h"
-#include "ui/game/fonts.h"
-#include "ui/game/lang_str.h"
+#include "ui/data/fonts.h"
+#include "ui/data/lang_str.h"
 
 namespace velqara {
 namespace {

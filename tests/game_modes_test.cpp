@@ -6,8 +6,8 @@
 #include "core/debug.h"
 #include "shell/app.h"
 #include "shell/game_modes.h"
-#include "shell/game_state.h"
-#include "shell/modes.h"
+#include "game/game_state.h"
+#include "game/modes.h"
 #include "world/map.h"
 
 namespace velqara {

@@ -15,8 +15,8 @@
 #include "gfx/pixel_layout.h"
 #include "shell/app.h"
 #include "shell/game_modes.h"
-#include "shell/game_state.h"
-#include "ui/game/fonts.h"
+#include "game/game_state.h"
+#include "ui/data/fonts.h"
 #include "world/map.h"
 #include "world/view.h"
 

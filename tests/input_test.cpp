@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/messages.h"
-#include "shell/input.h"
+#include "game/input.h"
 
 namespace velqara {
 namespace {

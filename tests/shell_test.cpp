@@ -19,7 +19,7 @@
 #include "gfx/pixel_layout.h"
 #include "platform/backends.h"
 #include "shell/app.h"
-#include "shell/modes.h"
+#include "game/modes.h"
 
 namespace velqara {
 namespace {

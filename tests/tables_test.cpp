@@ -7,7 +7,7 @@
 
 #include "content/tables.h"
 #include "test_support.h"
-#include "ui/game/tables.h"
+#include "ui/data/tables.h"
 
 namespace velqara {
 namespace {

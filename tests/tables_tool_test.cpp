@@ -13,7 +13,7 @@
 #include "content/tables.h"
 #include "demo/tables.h"
 #include "test_support.h"
-#include "ui/game/tables.h"
+#include "ui/data/tables.h"
 #include "world/characters.h"
 
 namespace velqara {

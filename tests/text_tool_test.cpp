@@ -15,7 +15,7 @@
 #include "content/text_files.h"
 #include "font_fixtures.h"
 #include "test_support.h"
-#include "ui/game/fonts.h"
+#include "ui/data/fonts.h"
 #include "velqara-tool/text_tool.h"
 
 #ifdef VELQARA_TOOL

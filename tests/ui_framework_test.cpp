@@ -11,7 +11,7 @@
 #include "gfx/draw_page.h"
 #include "gfx/pixel_layout.h"
 #include "platform/messages.h"
-#include "shell/input.h"
+#include "game/input.h"
 #include "test_support.h"
 #include "ui/base/container.h"
 #include "ui/base/interface.h"

@@ -4,9 +4,9 @@
 
 #include "core/clock.h"
 #include "core/debug.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
-#include "shell/world_cursor.h"
+#include "game/game_state.h"
+#include "game/input.h"
+#include "world/world_cursor.h"
 #include "world/map.h"
 #include "test_support.h"
 #include "world/view.h"

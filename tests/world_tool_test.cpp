@@ -14,7 +14,7 @@
 #include "content/map_files.h"
 #include "content/people_files.h"
 #include "content/tables.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 #include "test_support.h"
 #include "world/map.h"
 #include "world/map_people.h"

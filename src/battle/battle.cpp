@@ -1,6 +1,6 @@
 #include "battle/battle.h"
 
-#include "shell/game_state.h"
+#include "game/game_state.h"
 
 namespace velqara {
 

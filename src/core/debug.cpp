@@ -6,7 +6,6 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/platform.h"
 
 namespace velqara {
 namespace {
@@ -71,14 +70,5 @@ bool DebugHasLine(const std::string& line) {
 void ClearDebugLines() { Ring().clear(); }
 void SetDebugEcho(bool toStderr) { echo = toStderr || EchoFromEnvironment(); }
 bool DebugEchoEnabled() { return echo; }
-
-int ReportFailure(const char* expression, const char* sourceFile, int line) {
-  char text[512];
-  std::snprintf(text, sizeof text, "Error occurred!\n\nFile: %s\nLine: %d\nFailed: %s\n",
-                sourceFile ? sourceFile : "", line, expression ? expression : "");
-  DebugPrint("%s", text);
-  return platform::MessageBox(platform::kNoWindow, text, nullptr,
-                              platform::kMbOk | platform::kMbIconError);
-}
 
 }  // namespace velqara

@@ -11,25 +11,21 @@
 #include "gfx/sprite.h"
 #include "media/movie.h"
 #include "media/sound.h"
-#include "shell/input.h"
-#include "shell/modes.h"
+#include "game/input.h"
+#include "game/modes.h"
 #include "shell/title.h"
 #include "story/story_release.h"
 #include "ui/base/interface.h"
-#include "ui/game/tables.h"
+#include "ui/data/tables.h"
+#include "ui/game/game_forms.h"
 #include "world/map.h"
+#include "world/world_cursor.h"
 #include "world/world_release.h"
 
 namespace velqara {
 
 platform::WindowHandle mainWindow = platform::kNoWindow;
 u32 appActive = 0;
-u32 pixelLayoutFlag = 0;
-u16* pagePixels = nullptr;
-platform::DisplayDevice* ddrawObject = nullptr;
-CDXSurface* frontSurface = nullptr;
-CDXSurface* backSurface = nullptr;
-u8* workBlock = nullptr;
 
 namespace {
 
@@ -129,7 +125,7 @@ int InitGame(u32 layoutFlag, u16* pixels, platform::DisplayDevice* ddraw, CDXSur
   SetSpriteBlock(page, page + kPageWidth * kPageHeight * 2);
   BuildBlendTables(workBlock, workBlock + 4096);
   SetShadowCount(4);
-  InitInterface();
+  InitInterface(&CreateGameForms);
   static const bool named = (RegisterModeName(&TitleInit, "TitleInit"), true);
   (void)named;
   frameCallback = firstMode ? firstMode : &TitleInit;
@@ -182,7 +178,7 @@ void ShutdownGame() {
   Step("world effects", ReleaseWorldEffects);
   Step("pictures", ReleasePicture);
   Step("battle buffers", ReleaseBattleBuffers);
-  Step("interface", ShutdownInterface);
+  Step("interface", [] { ShutdownInterface(&ReleaseGameForms); });
   Step("work block", [] {
     workBlockStorage.reset();
     workBlock = nullptr;

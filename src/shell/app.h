@@ -7,21 +7,14 @@
 #include <vector>
 
 #include "core/types.h"
+#include "game/display_handles.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
 
 namespace velqara {
 
-inline constexpr u32 kWorkBlockSize = 53248;
-
 extern platform::WindowHandle mainWindow;
 extern u32 appActive;
-extern u32 pixelLayoutFlag;
-extern u16* pagePixels;
-extern platform::DisplayDevice* ddrawObject;
-extern CDXSurface* frontSurface;
-extern CDXSurface* backSurface;
-extern u8* workBlock;
 
 // The screen object. Created at program start (before the window exists)
 // and destroyed at exit; none outside that span.

@@ -1,21 +1,13 @@
 #pragma once
-// The game modes: each is one frame callback, and a mode hands over by
-// installing another.
+// The game modes: each is one frame callback (declared in game/modes.h), and
+// a mode hands over by installing another. What else the shell's modes offer.
 #include <optional>
 #include <string>
 
 #include "core/types.h"
+#include "game/modes.h"
 
 namespace velqara {
-
-void GameStart();
-void WorldFrame();
-void MapChangeStart();
-void MapChangeFade();
-void BattleEnter();
-void BattleFrame();
-void EndingMovieWait();
-void EndingCredits();
 
 // Advances the loading bar to `target`, drawing and presenting a frame for
 // every 2 pixels it grows; with `enabled` 0 it does nothing.

@@ -7,13 +7,14 @@
 #include "gfx/sprite.h"
 #include "gfx/text.h"
 #include "shell/app.h"
-#include "shell/input.h"
+#include "game/game_state.h"
+#include "game/input.h"
 #include "shell/game_modes.h"
-#include "shell/modes.h"
-#include "shell/world_cursor.h"
-#include "ui/game/tables.h"
+#include "game/modes.h"
+#include "world/world_cursor.h"
+#include "ui/data/tables.h"
 #include "ui/base/interface.h"
-#include "ui/game/text_samples.h"
+#include "ui/data/text_samples.h"
 #include "world/effects.h"
 #include "world/map.h"
 
@@ -72,7 +73,6 @@ void PlaceholderFrame() {
 
 }  // namespace
 
-u8 newGameChoice = 0;
 
 void TitleSetUp() {
   LoadWorldCursor();

@@ -4,9 +4,6 @@
 
 namespace velqara {
 
-// 1 when the player chose a new game, 0 when load (read by the party set-up).
-extern u8 newGameChoice;
-
 // The title-initialisation mode. Until the title menu exists it shows a
 // placeholder picture: a gradient, a moving band that shows the frames
 // passing, and a marker that follows the mouse.

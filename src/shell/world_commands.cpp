@@ -4,9 +4,9 @@
 #include "shell/world_commands.h"
 
 #include "media/sound.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
-#include "shell/world_cursor.h"
+#include "game/game_state.h"
+#include "game/input.h"
+#include "world/world_cursor.h"
 #include "ui/base/interface.h"
 #include "world/characters.h"
 #include "world/map.h"
@@ -14,6 +14,7 @@
 #include "world/view.h"
 #include "world/talk.h"
 #include "world/world_seams.h"
+#include "ui/game/game_forms.h"
 
 namespace velqara {
 

@@ -11,6 +11,8 @@
 #include "world/characters.h"
 #include "world/movement.h"
 #include "world/world_seams.h"
+#include "game/game_state.h"
+#include "game/handoffs.h"
 
 namespace velqara {
 

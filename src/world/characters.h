@@ -11,7 +11,7 @@
 
 #include "core/types.h"
 #include "gfx/image_formats.h"
-#include "ui/game/tables.h"
+#include "ui/data/tables.h"
 
 namespace velqara {
 

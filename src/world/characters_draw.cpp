@@ -1,7 +1,7 @@
 #include "world/characters_draw.h"
 
 #include "gfx/screen.h"
-#include "shell/app.h"
+#include "game/display_handles.h"
 #include "world/character_images.h"
 #include "world/characters.h"
 #include "world/view.h"

@@ -2,7 +2,7 @@
 
 #include "core/debug.h"
 #include "gfx/image_formats.h"
-#include "shell/app.h"
+#include "game/display_handles.h"
 #include "world/world_release.h"
 
 namespace velqara {

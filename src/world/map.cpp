@@ -6,9 +6,8 @@
 #include "core/clock.h"
 #include "core/debug.h"
 #include "core/numbered_file.h"
-#include "shell/app.h"
-#include "shell/game_state.h"
-#include "story/script_state.h"
+#include "game/display_handles.h"
+#include "game/game_state.h"
 #include "world/save_state.h"
 #include "world/view.h"
 

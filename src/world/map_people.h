@@ -28,7 +28,7 @@
 
 #include "core/bytes.h"
 #include "core/types.h"
-#include "ui/game/tables.h"
+#include "ui/data/tables.h"
 
 namespace velqara {
 

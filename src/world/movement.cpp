@@ -6,14 +6,13 @@
 
 #include "core/clock.h"
 #include "core/random.h"
-#include "shell/game_modes.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
-#include "shell/modes.h"
-#include "shell/world_cursor.h"
+#include "game/game_state.h"
+#include "game/input.h"
+#include "game/modes.h"
+#include "world/world_cursor.h"
 #include "ui/base/interface.h"
 #include "gfx/transitions.h"
-#include "shell/app.h"
+#include "game/display_handles.h"
 #include "world/character_images.h"
 #include "world/characters.h"
 #include "world/map.h"
@@ -22,6 +21,7 @@
 #include "world/view.h"
 #include "world/talk.h"
 #include "world/world_seams.h"
+#include "game/handoffs.h"
 
 namespace velqara {
 

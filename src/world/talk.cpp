@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "shell/input.h"
-#include "shell/world_cursor.h"
+#include "game/input.h"
+#include "world/world_cursor.h"
 #include "world/characters.h"
 #include "world/movement.h"
 #include "world/path_finding.h"
 #include "world/world_seams.h"
+#include "game/game_state.h"
 
 namespace velqara {
 

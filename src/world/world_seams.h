@@ -1,7 +1,8 @@
 #pragma once
 // The world's steps as the game modes call them. Each is filled in by the
-// subsystem that owns it as it arrives (characters, movement, events, talk,
-// scripts, shop, effects, saves); until then it does nothing.
+// world's subsystem that owns it as it arrives (characters, movement, events,
+// talk, shop, effects, saves); until then it does nothing. What the world
+// asks of the layers above it is in game/handoffs.h.
 #include <array>
 #include <optional>
 
@@ -50,25 +51,9 @@ void ClearEventBusy();
 // a map exit (type 0); none otherwise.
 std::optional<u16> MapExitTarget(u8 eventCode);
 
-// Talk and dialogue.
+// Talk.
 void LoadTalkFile(u32 mapNumber);
-void DialogueStep();
-void DrawDialogue();
-void ResetDialogueForMap();
-void EndDialogueIfActive();
 void ItemUsePointClick();
-
-// Story scripts.
-extern u32 scriptRunning;
-void StartStoryScript(u32 number);
-void ScriptStep();
-void ScriptContinue();
-void StopScript();
-void AdvanceScriptPastBattle();
-bool ScriptFadeActive();
-// A character's one-shot action of kind 3 has ended: a running script moves
-// on to its next command.
-void ScriptActionDone();
 
 // Shop, saves, effects.
 extern u32 shopActive;
@@ -83,11 +68,5 @@ void DrawShop();
 void LoadSaveSlot(i32 slot);
 bool AdvanceArrival();  // true while the arrival effect still runs
 void DrawArrival();
-
-// The game's main menu form, opened by a right click in the world.
-void OpenMainMenu();
-// The item form with the party's items, opened by a click on an item-use
-// point; its choice comes back through UseItemAtEvent.
-void OpenItemForm();
 
 }  // namespace velqara

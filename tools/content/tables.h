@@ -7,7 +7,7 @@
 
 #include "content/byte_writer.h"
 #include "core/types.h"
-#include "ui/game/tables.h"
+#include "ui/data/tables.h"
 
 namespace velqara::content {
 

@@ -10,7 +10,7 @@
 
 #include "content/big5.h"
 #include "content/text_files.h"
-#include "ui/game/fonts.h"
+#include "ui/data/fonts.h"
 
 namespace velqara::demo {
 namespace {

@@ -12,7 +12,7 @@
 #include "gfx/screen.h"
 #include "gfx/sprite.h"
 #include "shell/app.h"
-#include "shell/game_state.h"
+#include "game/game_state.h"
 #include "world/map.h"
 #include "world/view.h"
 

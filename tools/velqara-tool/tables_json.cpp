@@ -6,7 +6,7 @@
 
 #include "content/big5.h"
 #include "content/tables.h"
-#include "ui/game/tables.h"
+#include "ui/data/tables.h"
 
 namespace velqara::tool {
 namespace {

@@ -16,8 +16,8 @@
 #include "core/png.h"
 #include "gfx/draw_page.h"
 #include "gfx/pixel_layout.h"
-#include "ui/game/fonts.h"
-#include "ui/game/lang_str.h"
+#include "ui/data/fonts.h"
+#include "ui/data/lang_str.h"
 #include "velqara-tool/exit_status.h"
 
 namespace velqara::tool {

@@ -12,6 +12,7 @@
 
 #include "core/data_path.h"
 #include "core/debug.h"
+#include "platform/report.h"
 #include "gfx/image_formats.h"
 #include "gfx/pixel_layout.h"
 

@@ -4,16 +4,20 @@
 
 #include "core/clock.h"
 #include "core/debug.h"
+#include "platform/report.h"
 #include "gfx/clipped.h"
 #include "gfx/draw_page.h"
-#include "shell/input.h"
-#include "ui/game/fonts.h"
-#include "ui/game/game_forms.h"
+#include "ui/data/fonts.h"
 
 namespace velqara {
 
 UiForm* activeForm = nullptr;
 UiForm* backForm = nullptr;
+u32 formMessage = 0;
+u32 formWParam = 0;
+u32 formLParam = 0;
+i32 cursorPointX = 0;
+i32 cursorPointY = 0;
 
 namespace {
 
@@ -54,17 +58,17 @@ void LoadCursor() {
 
 }  // namespace
 
-void InitInterface() {
+void InitInterface(void (*createForms)()) {
   InitTextPrinters();  // Lang.str, the fonts, their shadows and spacings
 
-  CreateGameForms();
+  if (createForms) createForms();
   LoadFramePictures();
   LoadIcons();
   LoadCursor();
 }
 
-void ShutdownInterface() {
-  ReleaseGameForms();
+void ShutdownInterface(void (*releaseForms)()) {
+  if (releaseForms) releaseForms();
   for (auto& p : state.framePictures) p = {};
   state.icons = {};
 

@@ -18,8 +18,21 @@ namespace velqara {
 extern UiForm* activeForm;
 extern UiForm* backForm;
 
-void InitInterface();
-void ShutdownInterface();
+// The last key or mouse message recorded while a form is open; the
+// interface frame hands it to the form and clears formMessage.
+extern u32 formMessage;
+extern u32 formWParam;
+extern u32 formLParam;
+
+// The system cursor position in client coordinates, read once per frame pass.
+extern i32 cursorPointX;
+extern i32 cursorPointY;
+
+// The game's forms are created after the fonts and before the pictures by
+// `createForms`, and released first by `releaseForms` (the caller above
+// this layer names them; none = no forms).
+void InitInterface(void (*createForms)() = nullptr);
+void ShutdownInterface(void (*releaseForms)() = nullptr);
 
 // True while a form is active (the world's input then goes to the form).
 bool InterfaceFormOpen();

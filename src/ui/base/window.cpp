@@ -2,7 +2,6 @@
 
 #include "gfx/clipped.h"
 #include "platform/messages.h"
-#include "shell/input.h"
 #include "ui/base/file_services.h"
 #include "ui/base/interface.h"
 

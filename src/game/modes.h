@@ -1,12 +1,26 @@
 #pragma once
 // The frame callback: the current game mode's per-frame function. Modes hand
 // over by storing another function here.
+//
+// The mode functions themselves are declared here and defined by the shell,
+// so that any layer can switch the mode (a touch that starts a battle, a load
+// that starts a game) by installing one of them, without knowing the shell.
 #include <string>
 
 namespace velqara {
 
 using FrameCallback = void (*)();
 extern FrameCallback frameCallback;
+
+// The game modes, each one frame callback.
+void GameStart();
+void WorldFrame();
+void MapChangeStart();
+void MapChangeFade();
+void BattleEnter();
+void BattleFrame();
+void EndingMovieWait();
+void EndingCredits();
 
 // Modes register a name for themselves; headless runs report the mode by it.
 void RegisterModeName(FrameCallback mode, const char* name);

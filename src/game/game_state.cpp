@@ -1,4 +1,4 @@
-#include "shell/game_state.h"
+#include "game/game_state.h"
 
 namespace velqara {
 
@@ -23,6 +23,9 @@ u8 musicId = 0;
 u32 worldCursorOn = 0;
 std::string eventMessageText;
 u32 eventMessageTick = 0;
+u8 newGameChoice = 0;
+u32 scriptRunning = 0;
+u32 scriptNumber = 0;
 
 void ResetGameState() {
   fadeLevel = 0;
@@ -46,6 +49,9 @@ void ResetGameState() {
   worldCursorOn = 0;
   eventMessageText.clear();
   eventMessageTick = 0;
+  newGameChoice = 0;
+  scriptRunning = 0;
+  scriptNumber = 0;
 }
 
 }  // namespace velqara

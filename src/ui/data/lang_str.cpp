@@ -1,4 +1,4 @@
-#include "ui/game/lang_str.h"
+#include "ui/data/lang_str.h"
 
 #include <cstring>
 #include <map>

@@ -1,5 +1,6 @@
-#include "shell/input.h"
+#include "game/input.h"
 
+#include "game/world_cursor_state.h"
 #include "platform/messages.h"
 #include "ui/base/interface.h"
 
@@ -12,12 +13,6 @@ u32 rightDown = 0;
 u32 mouseMoved = 0;
 u16 mouseX = 0;
 u16 mouseY = 0;
-u32 formMessage = 0;
-u32 formWParam = 0;
-u32 formLParam = 0;
-i32 cursorPointX = 0;
-i32 cursorPointY = 0;
-u8 cursorShape = 0;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/world_cursor.h"
+#include "world/world_cursor.h"
 
 #include "core/clock.h"
 #include "core/debug.h"
@@ -6,17 +6,13 @@
 #include "gfx/image_formats.h"
 #include "gfx/screen.h"
 #include "gfx/sprite.h"
-#include "shell/app.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "game/display_handles.h"
+#include "game/game_state.h"
+#include "game/input.h"
 #include "world/map.h"
 #include "world/view.h"
 
 namespace velqara {
-
-WorldCursor worldCursor;
-i32 hoverNpc = -1;
-i32 lastHoverNpc = -1;
 
 namespace {
 // Directory and stem each bring a separator; the doubled one counts once.
@@ -41,11 +37,6 @@ int LoadWorldCursor() {
   UpdateWorldCursor();
   SetCursorShape(0);
   return 1;
-}
-
-void SetCursorShape(u8 shape) {
-  cursorShape = shape;
-  worldCursor.frame = 0;
 }
 
 void UpdateWorldCursor() {
@@ -79,10 +70,5 @@ void DrawWorldCursor(u16* screenWindow) {
 }
 
 void ReleaseWorldCursor() { worldCursor.images.Clear(); }
-
-void ResetWorldCursor() {
-  worldCursor = WorldCursor{};
-  hoverNpc = lastHoverNpc = -1;
-}
 
 }  // namespace velqara

@@ -1,4 +1,4 @@
-#include "ui/game/tables.h"
+#include "ui/data/tables.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "ui/game/text_samples.h"
+#include "ui/data/text_samples.h"
 
 #include "gfx/pixel_layout.h"
-#include "ui/game/fonts.h"
+#include "ui/data/fonts.h"
 
 namespace velqara {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Input state. Every window message passes through HandleInput, which
 // records it into plain flags that the frame callbacks read and clear: the
-// world recorder while no interface form is open, the form recorder while
-// one is.
+// world recorder while no interface form is open, the form recorder (whose
+// flags the interface owns, ui/base/interface.h) while one is.
 #include <array>
 
 #include "core/types.h"
@@ -18,19 +18,6 @@ extern u32 mouseMoved;
 extern u16 mouseX;
 extern u16 mouseY;
 
-// The last key or mouse message while a form is open; the interface frame
-// hands it to the form and clears formMessage.
-extern u32 formMessage;
-extern u32 formWParam;
-extern u32 formLParam;
-
-// The system cursor position in client coordinates, read once per frame pass.
-extern i32 cursorPointX;
-extern i32 cursorPointY;
-
-// The world cursor's shape (0..8); a right click is ignored at shape 6.
-extern u8 cursorShape;
-
 // Scan-code indexes of a virtual key: up to two, the second or both 0 when
 // unused, and whether the key-up message clears the first.
 struct KeyIndexes {
@@ -43,8 +30,6 @@ KeyIndexes KeyTableEntry(u32 virtualKey);
 void HandleInput(u32 message, u32 wParam, u32 lParam);
 void ClearKeys();
 void ResetMouse();
-// Releases the world cursor's image.
-void ReleaseWorldCursor();
 
 // Tests: every flag back to its start value.
 void ResetInput();

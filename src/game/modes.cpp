@@ -1,4 +1,4 @@
-#include "shell/modes.h"
+#include "game/modes.h"
 
 #include <map>
 

@@ -1,5 +1,7 @@
 #pragma once
-// The globals the game modes share (all zero at start unless noted).
+// The globals the game modes and the subsystems share (all zero at start
+// unless noted). Everything here is plain state: any layer above may read and
+// write it, and it names nothing above itself.
 #include <array>
 #include <string>
 
@@ -29,6 +31,13 @@ extern u32 worldCursorOn;
 // The message an event left for the dispatcher (Big5) and when it was set.
 extern std::string eventMessageText;
 extern u32 eventMessageTick;
+// 1 when the player chose a new game at the title, 0 when load (read by the
+// party set-up).
+extern u8 newGameChoice;
+// 1 while a story script runs.
+extern u32 scriptRunning;
+// The number of the story script last loaded (1 while the opening runs).
+extern u32 scriptNumber;
 
 // Puts every one of them back to its start value (tests).
 void ResetGameState();

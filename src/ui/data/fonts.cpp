@@ -1,4 +1,4 @@
-#include "ui/game/fonts.h"
+#include "ui/data/fonts.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -10,7 +10,7 @@
 #include "gfx/pixel_layout.h"
 #include "core/data_path.h"
 #include "ui/base/file_services.h"
-#include "ui/game/lang_str.h"
+#include "ui/data/lang_str.h"
 
 namespace velqara {
 

@@ -1,0 +1,26 @@
+#pragma once
+// The hand-offs: what a lower layer asks of a higher one. A map event starts
+// a story script, a character's action tells the script it has ended, a
+// click on an item-use point opens the item form. Each is declared here and
+// defined by the layer that owns it (story, forms), so the caller never
+// names that layer. Switching the game mode works the same way, through the
+// mode functions of game/modes.h.
+#include "core/types.h"
+
+namespace velqara {
+
+// Story scripts (story/).
+// Loads story script `number` and starts it.
+void StartStoryScript(u32 number);
+// True while the running script's fade command holds the world still.
+bool ScriptFadeActive();
+// A character's one-shot action of kind 3 has ended: a running script moves
+// on to its next command.
+void ScriptActionDone();
+
+// The game's forms (ui/game/).
+// The item form with the party's items, opened by a click on an item-use
+// point; its choice comes back through UseItemAtEvent.
+void OpenItemForm();
+
+}  // namespace velqara
