@@ -436,6 +436,16 @@ TEST_F(Characters, NewGameSetUpPlacesTheLeaderAtTheEntryAndTheCompanionBeside) {
   EXPECT_EQ(characters[0].profile.level, 50);
   EXPECT_EQ(characters[0].cellX, 270);
   EXPECT_EQ(characters[0].walkFrameMs, 36u);
+
+  // Only the low 16 bits of an entry name its cell: the leader stands where
+  // the view was fitted, whatever the high bits hold.
+  currentMap->entries[5] = {0x00AB0000u | 280, 0xFFFF0000u | 230};
+  targetEntry = 5;
+  SetUpCharactersForMap(111);
+  EXPECT_EQ(characters[0].cellX, 280);
+  EXPECT_EQ(characters[0].cellY, 230);
+  EXPECT_EQ(characters[0].pixelX, CellToPixel(280, 230).x);
+  EXPECT_EQ(characters[0].pixelY, CellToPixel(280, 230).y);
 }
 
 TEST_F(Characters, LoadedGameSetUpUsesTheSavedCellAndShapes) {

@@ -174,8 +174,8 @@ void SetUpLeader() {
   if (newGameFlag == 1) {
     if (currentMap) {
       const EntryPoint& e = currentMap->entries[targetEntry % kEntryPoints];
-      cx = e.x;
-      cy = e.y;
+      cx = e.cellX();
+      cy = e.cellY();
     }
     WriteFirstMoves(r);
   }

@@ -153,7 +153,7 @@ void LoadMap(u32 n) {
 
   if (newGameFlag == 1) {
     const EntryPoint& e = m.entries[targetEntry % kEntryPoints];
-    FitView(e.x & 0xFFFF, e.y & 0xFFFF);
+    FitView(e.cellX(), e.cellY());
   } else {
     FitView(savedLeaderCellX, savedLeaderCellY);
   }

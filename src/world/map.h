@@ -42,9 +42,13 @@ struct TileAnim {
   u32 nowTick = 0;
 };
 
+// An entry point as the header stores it: two u32 of which only the low 16
+// bits name the cell (the dump keeps the whole values).
 struct EntryPoint {
   u32 x = 0;
   u32 y = 0;
+  u16 cellX() const { return static_cast<u16>(x & 0xFFFF); }
+  u16 cellY() const { return static_cast<u16>(y & 0xFFFF); }
 };
 
 struct MapRecord {
