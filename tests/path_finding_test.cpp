@@ -54,15 +54,17 @@ std::pair<u32, u32> Follow(const std::vector<u16>& grid, u32 x, u32 y, const std
 // hold the fast search to the same answers.
 u32 ReferencePath(const std::vector<u16>& gridIn, u32 fx, u32 fy, u32 tx, u32 ty, std::vector<u8>& out) {
   out.clear();
-  if (fx > 511 || fy > 510 || tx > 511 || ty > 510) return 0;
+  if (fx > 511 || fy > 510 || tx > 65535 || ty > 65535) return 0;
   std::vector<u16> grid = gridIn;
-  const i64 s = i64{fy} * 512 + fx, g = i64{ty} * 512 + tx;
-  auto heuristic = [](i64 a, i64 b) {
-    const i64 dx = std::abs(a % 512 - b % 512), dy = std::abs(a / 512 - b / 512);
+  // A goal off the map is no cell: the search never reaches it.
+  const bool goalOnMap = tx <= 511 && ty <= 510;
+  const i64 s = i64{fy} * 512 + fx, g = goalOnMap ? i64{ty} * 512 + tx : -1;
+  auto heuristic = [&](i64 a) {  // from cell a to the goal
+    const i64 dx = std::abs(a % 512 - i64{tx}), dy = std::abs(a / 512 - i64{ty});
     return dx > dy ? 10 * dx + 4 * dy : 4 * dx + 10 * dy;
   };
   const i64 dx = std::abs(i64{fx} - i64{tx}), dy = std::abs(i64{fy} - i64{ty});
-  if (((dx == 1 && dy == 0) || (dx == 0 && dy == 1)) && grid[g] >= 10000) return 0;
+  if (goalOnMap && ((dx == 1 && dy == 0) || (dx == 0 && dy == 1)) && grid[g] >= 10000) return 0;
   if (s == g) return 0;
   std::vector<i64> pathG(512 * 512, 32767);
   grid[s] = 1;
@@ -106,7 +108,7 @@ u32 ReferencePath(const std::vector<u16>& gridIn, u32 fx, u32 fy, u32 tx, u32 ty
     return std::vector<bool>(c, c + 8);
   };
   static const i64 offsets[8] = {-512, 1, 512, -1, -511, 513, 511, -513};
-  const i64 h0 = heuristic(s, g), limit = 2 * h0;
+  const i64 h0 = heuristic(s), limit = 2 * h0;
   push(s, h0);
   i64 pushes = 0, best = 32767, bestNode = s, current = s;
   while (current != g) {
@@ -119,7 +121,7 @@ u32 ReferencePath(const std::vector<u16>& gridIn, u32 fx, u32 fy, u32 tx, u32 ty
       if (cost < pathG[m]) {
         ++pushes;
         pathG[m] = cost;
-        const i64 h = heuristic(g, m);
+        const i64 h = heuristic(m);
         push(m, cost + h);
         if (h < best) {
           best = h;
@@ -267,13 +269,51 @@ TEST(PathFinding, StartOnABlockedCellCountsAsOpen) {
   EXPECT_EQ(grid, before);
 }
 
-TEST(PathFinding, OffTheMapOrTooSmallGridFindsNothing) {
+// A goal beside the map's diamond (a click in the black corners, a wander
+// box past the edge) leads to the nearest cell the search finds; its cell
+// number never stands for a cell of the map. A start off the map, a goal
+// past 16-bit cells or a grid too small still find nothing.
+TEST(PathFinding, GoalsOffTheMapLeadToTheNearestCell) {
+  std::vector<u16> grid = OpenGrid();
+  // (600, 10) has the cell number of (88, 11), which lies on the way: a
+  // search that took the number for the cell would stop there.
+  for (u32 x = 0; x < 512; ++x) grid[5 * 512 + x] = x < 500 ? kBlockedCost : 1;
+  PathSteps out;
+  std::vector<u8> want;
+  struct Case {
+    u32 fx, fy, tx, ty;
+    std::pair<u32, u32> end;
+  } cases[] = {
+      {500, 10, 520, 10, {511, 10}},   // right of the map
+      {10, 500, 10, 511, {10, 510}},   // the row below the map
+      {20, 20, 600, 10, {511, 10}},
+      {80, 20, 1000, 200, {511, 200}},
+  };
+  for (const Case& c : cases) {
+    const u32 k = FindPath(grid, c.fx, c.fy, c.tx, c.ty, out);
+    ASSERT_EQ(k, ReferencePath(grid, c.fx, c.fy, c.tx, c.ty, want)) << c.tx << "," << c.ty;
+    EXPECT_EQ(Steps(out, k), want);
+    EXPECT_EQ(Follow(grid, c.fx, c.fy, Steps(out, k)), c.end) << c.tx << "," << c.ty;
+  }
+  // The farthest goals a cell number can name: the search ends, and as the
+  // plain search does.
+  for (const auto& [tx, ty] : {std::pair<u32, u32>{10, 65535}, {65535, 65535}}) {
+    const u32 k = FindPath(grid, 100, 100, tx, ty, out);
+    ASSERT_EQ(k, ReferencePath(grid, 100, 100, tx, ty, want)) << tx << "," << ty;
+    EXPECT_EQ(Steps(out, k), want);
+    Follow(grid, 100, 100, Steps(out, k));
+  }
+  // The search after them is as before.
+  const std::vector<u16> open = OpenGrid();
+  EXPECT_EQ(Steps(out, FindPath(open, 10, 10, 13, 10, out)), (std::vector<u8>{3, 3, 3}));
+}
+
+TEST(PathFinding, OffTheMapStartOrTooSmallGridFindsNothing) {
   const std::vector<u16> grid = OpenGrid();
   PathSteps out;
   EXPECT_EQ(FindPath(grid, 512, 10, 10, 10, out), 0u);
   EXPECT_EQ(FindPath(grid, 10, 511, 10, 10, out), 0u);
-  EXPECT_EQ(FindPath(grid, 10, 10, 512, 10, out), 0u);
-  EXPECT_EQ(FindPath(grid, 10, 10, 10, 511, out), 0u);
+  EXPECT_EQ(FindPath(grid, 10, 10, 65536, 10, out), 0u);
   EXPECT_EQ(FindPath(grid, 10, 10, 0xFFFFFFFFu, 0xFFFFFFFFu, out), 0u);
   const std::vector<u16> small(511 * 512 - 1, 1);
   EXPECT_EQ(FindPath(small, 10, 10, 12, 10, out), 0u);

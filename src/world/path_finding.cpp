@@ -23,10 +23,17 @@ constexpr u32 kLastY = 510;  // row 511 of the grid is not part of the map
 constexpr u16 kUnknown = 32767;
 
 // The greatest heuristic between two cells of the map, and so the greatest
-// push limit: the heap never holds more than the limit, the last
-// expansion's eight pushes and the start.
+// push limit of a search toward a goal on the map: the heap never holds
+// more than the limit, the last expansion's eight pushes and the start. A
+// goal beside the map makes the limit larger, and the work areas grow to it
+// (once; they are kept).
 constexpr u32 kMaxHeuristic = 10 * kLastX + 4 * kLastY;
 constexpr u32 kHeapCapacity = 2 * kMaxHeuristic + 8 + 1;
+// Goals are cells as the game counts them (16 bits); beyond that no caller
+// can name one, and the heuristic's arithmetic stays well inside 32 bits.
+constexpr u32 kGoalRange = 0xFFFF;
+// The goal's cell number when the goal lies off the map: no cell has it.
+constexpr u32 kNoCell = 0xFFFFFFFFu;
 // Every step of a walk-back lowers the best known cost by at least 1, and
 // costs stay below 32767: no walk-back is longer than this.
 constexpr u32 kMaxWalkBack = 32768;
@@ -50,7 +57,8 @@ struct SearchState {
   std::vector<HeapEntry> heap;  // 1-based, with room for a sentinel after the last entry
   std::vector<u8> walkBack;     // step codes, end first
 
-  void Prepare() {
+  // Ready for a search whose push limit is `limit`.
+  void Prepare(u32 limit) {
     if (pathG.empty()) {
       pathG.assign(kPathGridCells, kUnknown);
       masks.assign(kPathGridCells, 0);
@@ -58,6 +66,11 @@ struct SearchState {
       heap.resize(kHeapCapacity + 2);
       walkBack.resize(kMaxWalkBack);
     }
+    const u32 capacity = std::max(kHeapCapacity, limit + 8 + 1);
+    if (heap.size() < capacity + 2) heap.resize(capacity + 2);
+    // Each cell is listed once, the first time it gets a cost.
+    const u32 cells = std::min(capacity, kPathGridCells);
+    if (touched.size() < cells + 1) touched.resize(cells + 1);
     for (u32 i = 0; i < touchedCount; ++i) pathG[touched[i]] = kUnknown;
     touchedCount = 0;
   }
@@ -74,13 +87,13 @@ SearchState& State() {
 // priorities) while that child's priority is smaller than its own.
 class OpenHeap {
  public:
-  explicit OpenHeap(HeapEntry* entries) : heap_(entries) {}
+  OpenHeap(HeapEntry* entries, u32 capacity) : heap_(entries), capacity_(capacity) {}
 
   u32 size() const { return count_; }
   u32 top() const { return heap_[1].cell; }
 
   PATH_INLINE void Push(u32 cell, i32 priority) {
-    if (count_ == kHeapCapacity) return;  // cannot happen: see kHeapCapacity
+    if (count_ == capacity_) return;  // cannot happen: see kHeapCapacity
     u32 i = ++count_;
     while (i > 1 && heap_[i / 2].priority > priority) {
       heap_[i] = heap_[i / 2];
@@ -113,6 +126,7 @@ class OpenHeap {
 
  private:
   HeapEntry* heap_;
+  u32 capacity_;
   u32 count_ = 0;
 };
 
@@ -204,11 +218,16 @@ CellStep StepOfCode(u8 code) {
 u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathSteps& out) {
   out.fill(0);
   if (grid.size() < kWidth * (kLastY + 1)) return 0;
-  if (fx > kLastX || fy > kLastY || tx > kLastX || ty > kLastY) return 0;
-  const u32 s = fy * kWidth + fx, g = ty * kWidth + tx;
-  const u32 dx = Diff(fx, tx), dy = Diff(fy, ty);
-  if (((dx == 1 && dy == 0) || (dx == 0 && dy == 1)) && grid[g] >= kBlockedCost) return 0;
-  if (s == g) return 0;
+  if (fx > kLastX || fy > kLastY || tx > kGoalRange || ty > kGoalRange) return 0;
+  // A goal beside the map is searched toward like any other; it is no cell,
+  // so it is neither blocked nor the start.
+  const u32 s = fy * kWidth + fx;
+  if (tx <= kLastX && ty <= kLastY) {
+    const u32 g = ty * kWidth + tx;
+    const u32 dx = Diff(fx, tx), dy = Diff(fy, ty);
+    if (((dx == 1 && dy == 0) || (dx == 0 && dy == 1)) && grid[g] >= kBlockedCost) return 0;
+    if (s == g) return 0;
+  }
   if (grid[s] - 1u < kBlockedCost - 1u) return Search<true>(grid, fx, fy, tx, ty, out);
   return Search<false>(grid, fx, fy, tx, ty, out);
 }
@@ -250,16 +269,19 @@ struct Relaxer {
 
 template <bool kStartOpen>
 u32 Search(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathSteps& out) {
-  const u32 s = fy * kWidth + fx, g = ty * kWidth + tx;
+  // A goal off the map is never reached: the search ends at its limit or
+  // when nothing is left to expand, at the cell nearest the goal.
+  const bool goalOnMap = tx <= kLastX && ty <= kLastY;
+  const u32 s = fy * kWidth + fx, g = goalOnMap ? ty * kWidth + tx : kNoCell;
+  const u32 h0 = Heuristic(fx, fy, tx, ty);
+  const u32 limit = 2 * h0;
   SearchState& st = State();
-  st.Prepare();
+  st.Prepare(limit);
   const Neighbourhood<kStartOpen> hood{grid.data(), s};
   Costs costs{st.pathG.data(), st.touched.data(), st.touchedCount};
-  OpenHeap open(st.heap.data());
-  const u32 h0 = Heuristic(fx, fy, tx, ty);
+  OpenHeap open(st.heap.data(), static_cast<u32>(st.heap.size() - 2));
   costs.Set(s, 0, kUnknown);
   open.Push(s, static_cast<i32>(h0));
-  const u32 limit = 2 * h0;
   Relaxer<kStartOpen> relax{hood, costs, open, tx, ty};
   relax.bestNode = s;
   u32& pushes = relax.pushes;

@@ -34,8 +34,11 @@ extern PathSteps pathBuffer;
 // Searches `grid` (at least 511 rows of 512 costs; a smaller grid finds
 // nothing) from (fx, fy) to (tx, ty). Writes the step codes to `out[0..k)`
 // and zeroes the rest of `out`; answers the step count k (0: no step, also
-// for a start or goal off the map, the start itself, or a blocked goal one
-// step along an axis). The grid is only read.
+// for a start off the map, the start itself, or a blocked goal one step
+// along an axis). A goal off the map (a click beside the map's diamond, a
+// wander box reaching past the edge) leads to the cell the search finds
+// nearest it; a goal beyond 16-bit cell numbers gives 0. The grid is only
+// read.
 u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathSteps& out);
 // The same into `pathBuffer`.
 u32 FindPath(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty);
