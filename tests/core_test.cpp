@@ -112,6 +112,10 @@ TEST(CoreRandom, RangeIsLowPlusNextModuloSpan) {
       {1, 100, 1 + 26500 % 99},       // 68
       {0, 3, 19169 % 3},              // 2
       {INT32_MIN, INT32_MAX, INT32_MIN + 15724},  // the widest span must not overflow
+      // Signed: a maximum below the minimum (a wander box from a data file)
+      // counts up from the minimum by less than their distance.
+      {300, 10, 300 + 11478 % -290},  // 300 + 168
+      {5, -5, 5 + 29358 % -10},       // 5 + 8
   };
   ResetRandom(1);
   for (const auto& c : cases) EXPECT_EQ(RandomRange(c.a, c.b), c.expected) << c.a << ".." << c.b;

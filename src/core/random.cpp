@@ -12,10 +12,12 @@ u32 NextRandom() {
 
 i32 RandomRange(i32 a, i32 b) {
   if (a == b) return a;
-  // The span is taken as unsigned so that no range overflows or divides by a
-  // negative; callers always pass b > a.
-  const u32 span = static_cast<u32>(b) - static_cast<u32>(a);
-  return static_cast<i32>(static_cast<u32>(a) + NextRandom() % span);
+  // Signed arithmetic: the remainder takes the sign of the draw (never
+  // negative), so b < a gives a value in a..a + (a - b) - 1. The span is
+  // worked out in 64 bits so that no range overflows.
+  const i64 span = i64{b} - i64{a};
+  const i64 value = i64{a} + i64{NextRandom()} % span;
+  return static_cast<i32>(static_cast<u32>(value));
 }
 
 bool Chance(i32 percent) { return RandomRange(1, 100) <= percent; }

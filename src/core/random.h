@@ -8,7 +8,8 @@ namespace velqara {
 
 // Next value, 0..32767.
 u32 NextRandom();
-// a when a == b, else a + NextRandom() % (b - a): a value in a..b-1.
+// a when a == b, else a + NextRandom() % (b - a) in signed arithmetic: a
+// value in a..b-1 when b > a, in a..2a-b-1 when b < a.
 i32 RandomRange(i32 a, i32 b);
 // RandomRange(1, 100) <= percent.
 bool Chance(i32 percent);
