@@ -532,6 +532,28 @@ TEST_F(Talking, APersonFarAwayIsApproachedStepByStepThenTalkedTo) {
   EXPECT_FALSE(ApproachAndTalk());
 }
 
+// A wall bump leaves the party's step sizes at 0. The approach's single
+// steps set them again, or the party would walk in place and never arrive.
+TEST_F(Talking, TheApproachWalksOnAfterAWallBump) {
+  Place(0, 200, 200);
+  CharacterRecord& person = Place(5, 205, 200);
+  person.recordTag = 60;
+  Trigger(0, 5, 0);
+  CharacterRecord& leader = characters[0];
+  leader.stepX = leader.stepY = 0;
+  leader.action = 0;
+  talkTarget = 5;
+  clickPixelX = person.pixelX;
+  clickPixelY = person.pixelY;
+  u32 updates = 0;
+  while (!talkActive && updates < 2000) {
+    FreeWorldUpdate();
+    AdvanceVirtualClock(16);
+    ++updates;
+  }
+  EXPECT_EQ(talkActive, 1u) << "the leader is at " << leader.cellX << "," << leader.cellY;
+}
+
 TEST_F(Talking, ATriggerWithoutAPassageFiresButNoTalkStarts) {
   Place(0, 200, 200);
   CharacterRecord& person = Place(5, 201, 200);

@@ -74,6 +74,9 @@ bool ApproachAndTalk() {
   }
   if (leader.action != 0) return false;
   person.talking = 1;
+  // The single step starts like any walk: step sizes and step timer are
+  // set again. A wall bump leaves the party's step sizes at 0, and a walk
+  // started without them would stay in place for good.
   RoutePartyFirstStep(clickPixelX, clickPixelY);
   return false;
 }
