@@ -644,5 +644,38 @@ TEST_F(MapEvents, WithEveryRowTakenATextStaysWhereItWasAsked) {
   EXPECT_EQ(textRows[4].inUse, 1) << "no row of its own to free";
 }
 
+// After a battle the first enemy's defeat flag is set only when it has one
+// and has left the map; then the automatic events are asked for.
+TEST_F(MapEvents, DefeatFlagAfterABattle) {
+  struct Case {
+    u8 enemy;
+    u16 defeatFlag;
+    bool onMap;
+    bool flagSet;    // the defeat flag reads 1 afterwards
+    bool requested;  // the automatic events were asked for
+  } cases[] = {
+      {7, 400, false, true, true},     // defeated and gone
+      {7, 400, true, false, false},    // still on the map
+      {7, 0, false, true, false},      // no defeat flag (flag 0 is always 1)
+      {255, 400, false, false, false}, // no first enemy
+      {99, 8191, false, true, true},   // the last slot, the last flag
+      {7, 9000, false, false, true},   // past the last flag: nothing is set
+  };
+  for (const Case& c : cases) {
+    ResetStoryFlags();
+    autoEventsRequested = 0;
+    battleArgs = {0, 255, c.enemy, 255};
+    for (u32 slot : {7u, 99u}) {
+      CharacterRecord& r = characters[slot];
+      r.profile.defeatFlag = c.defeatFlag;
+      r.pixelX = c.onMap ? 640 : 0;
+      r.pixelY = c.onMap ? 320 : 0;
+    }
+    SetDefeatFlagIfGone();
+    EXPECT_EQ(StoryFlag(c.defeatFlag), c.flagSet ? 1 : 0) << int(c.enemy) << " " << c.defeatFlag;
+    EXPECT_EQ(autoEventsRequested != 0, c.requested) << int(c.enemy) << " " << c.defeatFlag;
+  }
+}
+
 }  // namespace
 }  // namespace velqara

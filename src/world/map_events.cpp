@@ -299,6 +299,15 @@ void ForceMapEvent(u32 index) {
 
 void LoadMapEvents(u32 mapNumber) { LoadEvents(mapNumber); }
 void RequestAutoEvents() { ForceAutoEvents(); }
+
+void SetDefeatFlagIfGone() {
+  const u8 enemy = battleArgs[2];
+  if (enemy >= kCharacterSlots) return;  // 255: no first enemy
+  const CharacterRecord& c = characters[enemy];
+  if (c.profile.defeatFlag == 0 || OnMap(c)) return;
+  SetStoryFlag(c.profile.defeatFlag, 1);
+  RequestAutoEvents();
+}
 void ClearEventBusy() { eventBusy = 0; }
 
 std::optional<u16> MapExitTarget(u8 eventCode) {

@@ -2,8 +2,6 @@
 
 namespace velqara {
 
-void SetDefeatFlagIfGone() {}
-
 u32 shopActive = 0;
 void CreateShop() {}
 bool ShopMayOpen() { return false; }

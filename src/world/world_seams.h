@@ -21,6 +21,8 @@ void KeepLeaderAtSavedPixel();
 void RecomputeCompanionCell();
 void ResetPartyPathsAndHomes();
 void PlaceLeaderAtPixel(u32 px, u32 py);
+// After a battle: the first enemy's defeat flag is set (and the automatic
+// events requested) once that person is no longer on the map.
 void SetDefeatFlagIfGone();
 
 // Map people and talk triggers (from SetUpCharactersForMap): the people
