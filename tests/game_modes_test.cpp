@@ -2,8 +2,19 @@
 // dispatcher and the way a game starts.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/clock.h"
 #include "core/debug.h"
+#include "core/random.h"
+#include "gfx/blend_tables.h"
+#include "gfx/pixel_layout.h"
+#include "gfx/sprite.h"
+#include "test_support.h"
+#include "world/characters.h"
+#include "world/map_events.h"
+#include "world/map_people.h"
+#include "world/movement.h"
 #include "shell/app.h"
 #include "shell/game_modes.h"
 #include "game/game_state.h"
@@ -150,6 +161,60 @@ TEST_F(GameModes, GameStartLoadsTheStartMapAndEntersTheWorld) {
   // The loading bar was presented while it grew, then the 20 fade-in steps.
   EXPECT_EQ(presents, 1 + 9 + 21 + 11 + 15 + 3 + 5 + 20);
 }
+
+#ifdef VELQARA_TEST_DEMO
+std::vector<std::vector<u16>> presented;
+void KeepScreenWindow() {
+  presented.emplace_back(pagePixels + 1280 * 480, pagePixels + 1280 * 960);
+}
+
+// The fade-in draws the world on every step, even when an ending or a
+// script left the map view off, and the game goes on with the view on.
+TEST_F(GameModes, GameStartFadesInOverTheWorldWhateverTheViewWasLeftAt) {
+  testing::DemoDataDir demo;
+  std::vector<u8> tables(kBlendBlockSize);
+  std::vector<u16> page(1280 * 960, 0);
+  const u8* p = reinterpret_cast<const u8*>(page.data());
+  SetSpriteLayout(kLayout565);
+  BuildBlendTables(tables.data(), tables.data() + kScaleTableSize);
+  SetSpriteBounds(p, p + 2456000);
+  SetSpriteBlock(p, p + page.size() * 2);
+  pagePixels = page.data();
+  pixelLayoutFlag = kLayout565;
+  SetPresentHook(&KeepScreenWindow);
+
+  std::vector<std::vector<u16>> firstFadeStep;
+  for (u32 view : {1u, 0u}) {
+    ResetGameState();
+    ResetCharacters();
+    ResetMapState();
+    ResetMapPeople();
+    ResetMovement();
+    ResetRandom();
+    UseVirtualClock(10000);
+    std::fill(page.begin(), page.end(), 0);
+    drawWorld = view;
+    showMapLabel = view;
+    SetStartMap(110, 10);
+    presented.clear();
+    GameStart();
+    ASSERT_GE(presented.size(), 20u);
+    firstFadeStep.push_back(presented[presented.size() - 20]);
+    EXPECT_EQ(drawWorld, 1u);
+    EXPECT_EQ(showMapLabel, 1u);
+  }
+  EXPECT_TRUE(firstFadeStep[0] == firstFadeStep[1]) << "the fade-in's first step differs with the view left off";
+
+  ResetCharacters();
+  ResetMapPeople();
+  ResetMovement();
+  presented.clear();
+  pagePixels = nullptr;
+  pixelLayoutFlag = 0;
+  SetSpriteBlock(nullptr, nullptr);
+  SetSpriteBounds(nullptr, nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace velqara

@@ -135,6 +135,47 @@ TEST(PartyProgram, TheWestRoadLeadsToThePineWoodAndBack) {
   fs::remove_all(dir);
 }
 
+// The bandit south of the square catches the party. Its battle cannot be
+// set up (the demo has no battle yet), so the world comes back at once; the
+// bandit, still touching the leader, must not start it again on every
+// frame: the player walks away and the game goes on.
+TEST(PartyProgram, ABattleThatCannotStartDoesNotTrapThePlayer) {
+  const fs::path dir = fs::temp_directory_path() / ("velqara-bandit-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path data = VELQARA_TEST_DEMO;
+  const fs::path in = dir / "walk.txt", state = dir / "state.json", err = dir / "debug.txt";
+  std::ofstream(in) << "# down the path, past the small house to the field's corner, where the bandit waits\n"
+                       "20 move 250 470\n21 ldown 250 470\n22 lup 250 470\n"
+                       "200 move 235 395\n201 ldown 235 395\n202 lup 235 395\n"
+                       "330 move 290 410\n331 ldown 290 410\n332 lup 290 410\n"
+                       "# then away toward the square, again and again\n"
+                       "600 move 560 80\n601 ldown 560 80\n602 lup 560 80\n"
+                       "750 move 560 80\n751 ldown 560 80\n752 lup 560 80\n"
+                       "900 move 560 80\n901 ldown 560 80\n902 lup 560 80\n";
+  const std::string cmd = "VELQARA_DEBUG=1 " + std::string(VELQARA_BINARY) + " --data " + data.string() +
+                          " --headless --frames 1100 --start-map 110 --entry " + std::to_string(demo::kVillageEntry) +
+                          " --companion 1 --input " + in.string() + " --state-out " + state.string() +
+                          " >/dev/null 2>" + err.string();
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream debug(err);
+  int entries = 0;
+  for (std::string line; std::getline(debug, line);) entries += line == "enter fight idle";
+  EXPECT_GE(entries, 1) << "the bandit never caught the party";
+  EXPECT_LE(entries, 3) << "the battle entry came back again and again";
+  std::ifstream s(state);
+  const auto j = nlohmann::json::parse(s);
+  EXPECT_EQ(j["mode"], "WorldFrame");
+  const auto& leader = j["characters"][0];
+  const auto& bandit = j["characters"].back();
+  ASSERT_EQ(bandit["shape"], demo::kBanditShape);
+  const i64 dx = leader["pixel"][0].get<i64>() - bandit["pixel"][0].get<i64>();
+  const i64 dy = leader["pixel"][1].get<i64>() - bandit["pixel"][1].get<i64>();
+  EXPECT_TRUE(std::llabs(dx) >= 64 || std::llabs(dy) >= 32) << "the party is still within the bandit's reach: " << j.dump();
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velqara
 #endif

@@ -26,6 +26,7 @@ u32 eventMessageTick = 0;
 u8 newGameChoice = 0;
 u32 scriptRunning = 0;
 u32 scriptNumber = 0;
+u32 touchBattlesHeld = 0;
 
 void ResetGameState() {
   fadeLevel = 0;
@@ -52,6 +53,7 @@ void ResetGameState() {
   newGameChoice = 0;
   scriptRunning = 0;
   scriptNumber = 0;
+  touchBattlesHeld = 0;
 }
 
 }  // namespace velqara

@@ -38,6 +38,9 @@ extern u8 newGameChoice;
 extern u32 scriptRunning;
 // The number of the story script last loaded (1 while the opening runs).
 extern u32 scriptNumber;
+// 1 after a battle's set-up failed: no touch battle starts until no hostile
+// person is within touch range of the leader, so the player keeps control.
+extern u32 touchBattlesHeld;
 
 // Puts every one of them back to its start value (tests).
 void ResetGameState();

@@ -148,7 +148,11 @@ void GameStart() {
   worldCursorOn = 1;
   LoadingBarTo(1, kBarX, y, 150, kBarHeight);
   loadProgress = 6;                                               // 16
-  RunGameStartFadeIn(pagePixels, [] { if (drawWorld) DrawWorld(); }, Present);  // 17
+  // A game starts with the map shown and labelled, whatever an ending or a
+  // script left behind; the fade-in draws it on every step.
+  drawWorld = 1;
+  showMapLabel = 1;
+  RunGameStartFadeIn(pagePixels, DrawWorld, Present);            // 17
   BuildHostileList();                                             // 18
   PlaySoundEffect(1);
   if (currentMap && currentMap->musicNumber != musicId) {         // 19
@@ -266,7 +270,10 @@ void MapChangeFade() {
 
 void BattleEnter() {
   if (StepBattleFade(pagePixels, fadeLevel)) return;
-  SetUpBattle(battleArgs, battleExtra, battleFlag);
+  // A battle that cannot be set up (its files missing or damaged) ends at
+  // once; the person who started it by touch must not start it again on the
+  // next frame, or the player could never walk away.
+  if (SetUpBattle(battleArgs, battleExtra, battleFlag) < 0) touchBattlesHeld = 1;
   fadeLevel = 0;
   frameCallback = &BattleFrame;
   DebugPrint("enter fight idle\n");

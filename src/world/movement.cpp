@@ -227,12 +227,16 @@ i32 TryTouchBattle() {
     const i64 dx = static_cast<i64>(c.pixelX) - leader.pixelX;
     const i64 dy = static_cast<i64>(c.pixelY) - leader.pixelY;
     if (std::llabs(dx) < 64 && std::llabs(dy) < 32) {
+      // After a failed set-up nobody starts a battle by touch until the
+      // leader is out of every hostile person's reach.
+      if (touchBattlesHeld) return -1;
       inBattle = 1;
       frameCallback = &BattleEnter;
       fadeLevel = 0;
       return static_cast<i32>(slot);
     }
   }
+  touchBattlesHeld = 0;
   return -1;
 }
 
