@@ -251,7 +251,7 @@ content::ImageSetFiles Explosion(int frames, int w, int h, int gx, int gy, float
   for (int f = 0; f < frames; ++f) {
     const float t = static_cast<float>(f) / (frames - 1);
     const float grow = EaseOut(Clamp01(t * 1.8f));
-    const float heat = Clamp01(1.25f - 1.25f * t);
+    const float heat = Clamp01(1.25f - 1.15f * t);  // the last frame keeps a glow
     Light light(w, h);
     // With a column, a pillar of fire thrown up from the ground carries the
     // fireball on its head.
@@ -390,7 +390,7 @@ content::ImageSetFiles ShowPuff() {
         if (bestZ < -1e8f) continue;
         // Thinning: the smoke breaks into wisps from the noise up.
         const float n = LatticeNoise(x / 9.0f, (y + f * 3.0f) / 9.0f, 64, 77, 77);
-        if (n < thin * 1.15f + (kBayer[y & 3][x & 3] / 16.0f - 0.5f) * 0.12f) continue;
+        if (n < thin * 0.85f + (kBayer[y & 3][x & 3] / 16.0f - 0.5f) * 0.12f) continue;
         const int i = std::clamp(static_cast<int>(shade * (kSmoke - 1) + kBayer[y & 3][x & 3] / 16.0f), 0, kSmoke - 1);
         image.at(static_cast<u32>(x), static_cast<u32>(y)) = static_cast<u8>(1 + i);
       }
