@@ -18,6 +18,7 @@
 #include "shell/app.h"
 #include "shell/game_modes.h"
 #include "test_support.h"
+#include "velqara-tool/render.h"
 #include "world/characters.h"
 #include "world/effects.h"
 #include "world/map.h"
@@ -336,6 +337,34 @@ TEST_F(Effects, ArrivalLasts17StepsWhereTheLeaderArrives) {
   SetPresentHook(nullptr);
   ResetCharacters();
   ResetShell();
+}
+
+// velqara-tool render --add: the colours add to the background (or to
+// black, where what stays black is clear).
+TEST(EffectsRender, AddAddsToTheBackground) {
+  content::Palette555 palette{};
+  palette[1] = 0x0001;  // blue 1 of 31
+  content::IndexedImage image(2, 1);
+  image.pixels = {1, 0};
+  const content::SetPicture pictures[] = {{content::EncodePaletteSprite(image, palette, 0, 0), false}};
+  const content::ImageSetFiles set = content::BuildImageSetPair(pictures);
+  tool::RenderOptions options;
+  options.layout = kLayout555;
+  options.shadow = 4;
+  options.add = true;
+  options.background = 0x000010;  // blue 2 of 31
+  std::string error;
+  auto over = tool::RenderSetPicture(ByteSpan(set.table), set.data, 0, options, error);
+  ASSERT_TRUE(over) << error;
+  EXPECT_EQ(over->rgba[2], (3 << 3) | (3 >> 2));  // 2 + 1
+  EXPECT_EQ(over->rgba[6], (2 << 3) | (2 >> 2));  // the background alone
+  EXPECT_EQ(over->rgba[7], 255);
+  options.background.reset();
+  auto alone = tool::RenderSetPicture(ByteSpan(set.table), set.data, 0, options, error);
+  ASSERT_TRUE(alone) << error;
+  EXPECT_EQ(alone->rgba[2], (1 << 3) | (1 >> 2));
+  EXPECT_EQ(alone->rgba[3], 255);
+  EXPECT_EQ(alone->rgba[7], 0);
 }
 
 #ifdef VELQARA_TEST_DEMO
