@@ -35,6 +35,7 @@ namespace {
 constexpr i32 kBarX = 245;
 constexpr i32 kBarHeight = 20;
 constexpr u16 kArrivalMap = 3400;
+constexpr u32 kArrivalPixelX = 9088, kArrivalPixelY = 13056;  // where the leader arrives
 constexpr i32 kWindowTop = 480;  // the screen window's first row in the page
 
 u16 MessageColour() { return static_cast<u16>(PackColour(250, 250, 170)); }
@@ -222,7 +223,14 @@ void DispatchEventMessage() {
 
 void MapChangeStart() {
   if (targetMap == kArrivalMap && targetEntry != 0) {
-    PlaceLeaderAtPixel(9088, 13056);
+    PlaceLeaderAtPixel(kArrivalPixelX, kArrivalPixelY);
+    // The first pass (called from the world frame): the arrival starts from
+    // its first frames where the leader now stands, its first step a whole
+    // effect step away.
+    if (frameCallback != &MapChangeStart) {
+      SetArrivalPoint(kArrivalPixelX, kArrivalPixelY);
+      ResetEffectClock();
+    }
     DrawArrival();
     if (AdvanceArrival()) {
       frameCallback = &MapChangeStart;

@@ -78,7 +78,10 @@ void TitleSetUp() {
   LoadWorldCursor();
   LoadStageNames();
   LoadTables(0);
+  LoadEffectSet(EffectSet::Shadow);
   LoadLoadingBarSet();
+  LoadEffectSet(EffectSet::RotatingLight);
+  LoadEffectSet(EffectSet::RotatingFigure);
 }
 
 void StartOnMap() {

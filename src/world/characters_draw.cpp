@@ -15,9 +15,8 @@ void DrawCharactersInBand(u32 pxMin, u32 pxMax, u32 pyMin, u32 pyMax) {
     CharacterRecord& r = characters[s];
     if (!OnMap(r)) continue;
     if (r.pixelX < pxMin || r.pixelX > pxMax || r.pixelY < pyMin || r.pixelY > pyMax) continue;
-    const i64 x = static_cast<i64>(r.pixelX) - (static_cast<i64>(viewX) + viewY) * 32 + 704 + scrollX;
-    const i64 y = static_cast<i64>(r.pixelY) - (static_cast<i64>(viewY) + 1024 - viewX) * 16 + 48 + scrollY;
-    DrawCharacter(r, static_cast<i32>(x), static_cast<i32>(y), pagePixels);
+    const PagePoint at = MapPixelToPage(r.pixelX, r.pixelY);
+    DrawCharacter(r, static_cast<i32>(at.x), static_cast<i32>(at.y), pagePixels);
   }
 }
 

@@ -27,6 +27,11 @@ i32 scrollY = 0;
 u32 followLockX = 0;
 u32 followLockY = 0;
 
+PagePoint MapPixelToPage(u32 px, u32 py) {
+  return {static_cast<i64>(px) - (static_cast<i64>(viewX) + viewY) * 32 + 704 + scrollX,
+          static_cast<i64>(py) - (static_cast<i64>(viewY) + 1024 - viewX) * 16 + 48 + scrollY};
+}
+
 namespace {
 
 constexpr u32 kRowCells = 25;

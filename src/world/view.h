@@ -17,6 +17,16 @@ extern i32 scrollY;  // kept in -31..0
 extern u32 followLockX;
 extern u32 followLockY;
 
+// Where a thing standing at map pixel (px, py) is drawn in the page: the
+// characters' and the effects' common placement,
+// X = (22 - viewX - viewY) * 32 + scrollX + px,
+// Y = (viewX - viewY - 1021) * 16 + scrollY + py.
+struct PagePoint {
+  i64 x = 0;
+  i64 y = 0;
+};
+PagePoint MapPixelToPage(u32 px, u32 py);
+
 // Draws the black bands, then tile layers 0..3 as staggered rows of 25
 // cells, the characters of each row after it in layer 2.
 void DrawWorld();

@@ -9,7 +9,5 @@ void FillShop(const std::array<u32, 10>&) {}
 void ShopStep() {}
 void DrawShop() {}
 void LoadSaveSlot(i32) {}
-bool AdvanceArrival() { return false; }
-void DrawArrival() {}
 
 }  // namespace velqara

@@ -57,7 +57,7 @@ std::optional<u16> MapExitTarget(u8 eventCode);
 void LoadTalkFile(u32 mapNumber);
 void ItemUsePointClick();
 
-// Shop, saves, effects.
+// Shop, saves.
 extern u32 shopActive;
 void CreateShop();
 // Whether a shop event may open the shop now (it re-arms once the leader has
@@ -68,7 +68,5 @@ void FillShop(const std::array<u32, 10>& ids);
 void ShopStep();
 void DrawShop();
 void LoadSaveSlot(i32 slot);
-bool AdvanceArrival();  // true while the arrival effect still runs
-void DrawArrival();
 
 }  // namespace velqara

@@ -65,6 +65,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   content::Bytes peopleTable, objectTable, moveTable;
   InterfaceFiles interface;
   content::ImageSetFiles bar;
+  std::vector<EffectSetArt> effects;
   FontOptions fontOptions;
   if (!options.allGlyphs) fontOptions.onlyBig5 = DemoBig5Texts();
   const FontMaker fontMaker(fontOptions);
@@ -85,6 +86,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   });
   for (std::size_t p = fonts.size(); p-- > 0;) jobs.push_back([&, p] { fonts[p] = fontMaker.Printer(p); });
   for (std::size_t i = 0; i < shapes.size(); ++i) jobs.push_back([&, i] { characters[i] = BuildCharacter(shapes[i]); });
+  jobs.push_back([&] { effects = BuildEffectSets(); });
   jobs.push_back([&] {
     cursor = BuildWorldCursor();
     peopleTable = BuildPeople();
@@ -121,6 +123,10 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   content::WriteFileText(out / content::GamePath("Languages\\Lang.str"), content::EncodeLangStr(LangLines()));
   content::WriteFileBytes(out / kLoadingBarTablePath, bar.table);
   content::WriteFileBytes(out / kLoadingBarDataPath, bar.data);
+  for (const EffectSetArt& e : effects) {
+    content::WriteFileBytes(out / e.tablePath, e.files.table);
+    content::WriteFileBytes(out / e.dataPath, e.files.data);
+  }
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const CharacterFiles& files = characters[i];
     char number[8];

@@ -160,5 +160,24 @@ inline constexpr int kLoadingBarFrameWidth = 156;
 inline constexpr int kLoadingBarFrameHeight = 26;
 content::ImageSetFiles BuildLoadingBarFrame();
 
+// The world effects' sets under Misc, each a table and a data file, in this
+// order: the shadow ring (ShadowT.dc, ShadowD.dc; 27 frames, cycling), the
+// arrival's rotating light (RotLight.tbl, .dat; 17, played once) and
+// rotating figure (RotRole.tbl, .dat; 17, cycling), the bomb (Bomb.tab, .dat;
+// 25), blood (Blood.tab, .dat; 31, the last one where it rests), the show's
+// puff of smoke (Show.tab, .dat; 20, drawn opaque over a shadow) and the big
+// bomb (BigBomb.tab, Bigbomb.dat; 20).
+inline constexpr int kEffectShadowFrames = 27;
+inline constexpr int kEffectArrivalFrames = 17;
+inline constexpr int kEffectBombFrames = 25;
+inline constexpr int kEffectBloodFrames = 30;  // pictures 0..30
+inline constexpr int kEffectShowFrames = 20;
+struct EffectSetArt {
+  const char* tablePath;
+  const char* dataPath;
+  content::ImageSetFiles files;
+};
+std::vector<EffectSetArt> BuildEffectSets();
+
 
 }  // namespace velqara::demo

@@ -181,7 +181,8 @@ const char* const kRenderUsage =
     "Draws picture INDEX (counting from 0) of an image set with the engine's own\n"
     "drawing code and writes it as an 8-bit RGBA PNG at the picture's own width\n"
     "and height. With TABLE and DATA the set is a table + data pair (Chr\\cwt and\n"
-    "Chr\\cwd, puzzle\\Ztab and puzzle\\Zdat, Misc\\LdBar.tbl and Misc\\LdBar.dat);\n"
+    "Chr\\cwd, puzzle\\Ztab and puzzle\\Zdat, the effect sets under Misc such as\n"
+    "Misc\\LdBar.tbl and Misc\\LdBar.dat or Misc\\Bomb.tab and Misc\\Bomb.dat);\n"
     "with one FILE it is a single-file set (Misc\\Curd, ui\\btd).\n"
     "\n"
     "Options:\n"
@@ -192,6 +193,10 @@ const char* const kRenderUsage =
     "                        shadowed rule: the top N indices darken what lies below\n"
     "  --compact             the set's sprites have no hot-spot offsets and are\n"
     "                        placed by their top-left pixel (the loading-bar frame)\n"
+    "  --add                 draw with the additive rule, as the world effects are\n"
+    "                        drawn (all but the show, which is shadowed): colours add\n"
+    "                        to the background; without one, to black, and what\n"
+    "                        stays black is clear\n"
     "  --background RRGGBB   draw over this colour (packed for the layout); without\n"
     "                        it undrawn pixels have alpha 0 and shadow pixels are\n"
     "                        black with the alpha of their darkening\n";
@@ -442,6 +447,8 @@ int Render(const Args& args) {
       options.shadow = n;
     } else if (a == "--compact") {
       options.compact = true;
+    } else if (a == "--add") {
+      options.add = true;
     } else if (a == "--background") {
       velqara::u32 c = 0;
       if (!hasValue || !ParseColour(args[++i], c)) return Fail(kBadArguments, "render: --background takes a colour RRGGBB");

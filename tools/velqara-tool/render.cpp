@@ -135,6 +135,8 @@ std::optional<RgbaPicture> RenderSetPicture(std::optional<ByteSpan> table, ByteS
     c.Bind();
     const i32 pitch = static_cast<i32>(width);
     if (plain) DrawPlainPicture(0, 0, drawn, c.pixels.data(), pitch);
+    else if (options.add && options.compact) DrawPaletteSpriteAddAt(0, 0, drawn, c.pixels.data(), pitch);
+    else if (options.add) DrawPaletteSpriteAdd(x, y, drawn, c.pixels.data(), pitch);
     else if (options.shadow) DrawPaletteSpriteShadowed(x, y, drawn, c.pixels.data(), pitch);
     else if (options.compact) DrawPaletteSpriteAt(0, 0, drawn, c.pixels.data(), pitch);
     else DrawPaletteSprite(x, y, drawn, c.pixels.data(), pitch);
@@ -146,6 +148,14 @@ std::optional<RgbaPicture> RenderSetPicture(std::optional<ByteSpan> table, ByteS
     const u32 bg = *options.background;
     const u16 fill = PackRgb(options.layout, (bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF);
     out.rgba = ToRgba(draw(fill), width, width, height, options.layout);
+    return out;
+  }
+  if (options.add && !plain) {
+    // Added to black: black added nothing.
+    const std::vector<u16> black = draw(0x0000);
+    out.rgba = ToRgba(black, width, width, height, options.layout);
+    for (std::size_t i = 0; i < count; ++i)
+      if (black[i] == 0) out.rgba[i * 4 + 3] = 0;
     return out;
   }
   // Drawn over black and over white: what both agree on is drawn; what

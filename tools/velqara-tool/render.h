@@ -21,6 +21,7 @@ struct RenderOptions {
   std::optional<u32> shadow;      // prepare with this shadow count and draw shadowed
   bool compact = false;           // sprites placed by their top-left pixel
   std::optional<u32> background;  // 0xRRGGBB under the picture; else undrawn is clear
+  bool add = false;               // the additive rule (most world effects): colours add to what lies below
   u64 maxPixels = 16ull << 20;    // a bigger picture is refused
 };
 
@@ -32,7 +33,8 @@ inline constexpr u64 kMaxRenderPixels = 16ull << 20;
 // prepared as the loader does, drawn at its reference point so that its
 // top-left lands on the canvas's. Without a background, pixels left
 // undrawn have alpha 0 and darkening shadow pixels are black with the
-// alpha of their darkening. None, with `error` set, for an index past the
+// alpha of their darkening; with `add`, the colours are added to black and
+// what stays black is clear. None, with `error` set, for an index past the
 // table, a palette record, a truncated header, an empty or oversized
 // picture.
 std::optional<RgbaPicture> RenderSetPicture(std::optional<ByteSpan> table, ByteSpan data, u32 index,
