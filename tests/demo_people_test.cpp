@@ -257,17 +257,10 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
 TEST(DemoLoadingBar, FrameLoadsAndFramesTheBar) {
   testing::ScratchDataDir dir("demo-loading-bar");
   const content::ImageSetFiles bar = demo::BuildLoadingBarFrame();
-  std::vector<u8> tables(kBlendBlockSize);
-  std::vector<u16> page(1280 * 960, 0);
-  const u8* p = reinterpret_cast<const u8*>(page.data());
-  SetSpriteLayout(kLayout565);
-  BuildBlendTables(tables.data(), tables.data() + kScaleTableSize);
-  SetSpriteBounds(p, p + 2456000);
-  SetSpriteBlock(p, p + page.size() * 2);
-  pagePixels = page.data();
-  pixelLayoutFlag = kLayout565;
+  testing::DrawingPage drawing;
+  std::vector<u16>& page = drawing.pixels();
   SetPresentHook([] {});
-  u16* window = page.data() + 1280 * 480;
+  u16* window = drawing.window();
   const auto header = ReadSpriteHeader(bar.data, true);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->width, demo::kLoadingBarFrameWidth);
@@ -298,10 +291,6 @@ TEST(DemoLoadingBar, FrameLoadsAndFramesTheBar) {
   }
   SetPresentHook(nullptr);
   ResetWorldEffects();
-  pagePixels = nullptr;
-  pixelLayoutFlag = 0;
-  SetSpriteBlock(nullptr, nullptr);
-  SetSpriteBounds(nullptr, nullptr);
 }
 
 // ------------------------------------------------------------------ render

@@ -7,9 +7,6 @@
 #include "core/clock.h"
 #include "core/debug.h"
 #include "core/random.h"
-#include "gfx/blend_tables.h"
-#include "gfx/pixel_layout.h"
-#include "gfx/sprite.h"
 #include "test_support.h"
 #include "world/characters.h"
 #include "world/map_events.h"
@@ -172,15 +169,8 @@ void KeepScreenWindow() {
 // script left the map view off, and the game goes on with the view on.
 TEST_F(GameModes, GameStartFadesInOverTheWorldWhateverTheViewWasLeftAt) {
   testing::DemoDataDir demo;
-  std::vector<u8> tables(kBlendBlockSize);
-  std::vector<u16> page(1280 * 960, 0);
-  const u8* p = reinterpret_cast<const u8*>(page.data());
-  SetSpriteLayout(kLayout565);
-  BuildBlendTables(tables.data(), tables.data() + kScaleTableSize);
-  SetSpriteBounds(p, p + 2456000);
-  SetSpriteBlock(p, p + page.size() * 2);
-  pagePixels = page.data();
-  pixelLayoutFlag = kLayout565;
+  testing::DrawingPage drawing;
+  std::vector<u16>& page = drawing.pixels();
   SetPresentHook(&KeepScreenWindow);
 
   std::vector<std::vector<u16>> firstFadeStep;
@@ -209,10 +199,6 @@ TEST_F(GameModes, GameStartFadesInOverTheWorldWhateverTheViewWasLeftAt) {
   ResetMapPeople();
   ResetMovement();
   presented.clear();
-  pagePixels = nullptr;
-  pixelLayoutFlag = 0;
-  SetSpriteBlock(nullptr, nullptr);
-  SetSpriteBounds(nullptr, nullptr);
 }
 #endif
 

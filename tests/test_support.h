@@ -16,8 +16,44 @@
 
 #include "core/data_path.h"
 #include "core/types.h"
+#include "game/display_handles.h"
+#include "gfx/blend_tables.h"
+#include "gfx/pixel_layout.h"
+#include "gfx/sprite.h"
 
 namespace velqara::testing {
+
+// A virtual page in the 565 layout that the sprite drawing and the game's
+// page handle point to while the object lives, with the blend tables built;
+// afterwards nothing points to it.
+class DrawingPage {
+ public:
+  explicit DrawingPage(u16 fill = 0) : page_(1280 * 960, fill), tables_(kBlendBlockSize) {
+    const u8* p = reinterpret_cast<const u8*>(page_.data());
+    SetSpriteLayout(kLayout565);
+    BuildBlendTables(tables_.data(), tables_.data() + kScaleTableSize);
+    SetSpriteBounds(p, p + 2456000);
+    SetSpriteBlock(p, p + page_.size() * 2);
+    pagePixels = page_.data();
+    pixelLayoutFlag = kLayout565;
+  }
+  ~DrawingPage() {
+    pagePixels = nullptr;
+    pixelLayoutFlag = 0;
+    SetSpriteBlock(nullptr, nullptr);
+    SetSpriteBounds(nullptr, nullptr);
+  }
+  DrawingPage(const DrawingPage&) = delete;
+  DrawingPage& operator=(const DrawingPage&) = delete;
+
+  std::vector<u16>& pixels() { return page_; }
+  // Row 0 of the screen window.
+  u16* window() { return page_.data() + 1280 * 480; }
+
+ private:
+  std::vector<u16> page_;
+  std::vector<u8> tables_;
+};
 
 // Little-endian byte builders for fixtures.
 inline void PutU8(std::vector<u8>& b, u8 v) { b.push_back(v); }
