@@ -3,6 +3,7 @@
 
 #include "platform/messages.h"
 #include "game/input.h"
+#include "game/world_cursor_state.h"
 
 namespace velqara {
 namespace {

@@ -27,6 +27,7 @@
 #include "world/talk.h"
 #include "world/world_seams.h"
 #include "game/handoffs.h"
+#include "story/script_file.h"
 #include "story/story_seams.h"
 
 namespace velqara {
@@ -279,7 +280,7 @@ void BattleFrame() {
   if (gameOver) {
     ReturnToTitle();
     inBattle = 1;
-    StopScript();
+    StopScriptFor(ScriptStopReason::Battle);
     drawWorld = 1;
     showMapLabel = 1;
     gameOver = 0;
