@@ -42,6 +42,7 @@ u16 MessageColour() { return static_cast<u16>(PackColour(250, 250, 170)); }
 
 std::optional<std::pair<u16, u8>> startMap;
 i32 startCompanion = -1;
+std::optional<u32> startScript;
 void (*presentHook)() = nullptr;
 
 u16* ScreenWindow() { return pagePixels ? pagePixels + kScreenWindowOffset / 2 : nullptr; }
@@ -72,11 +73,13 @@ const char kLoadingText[] = "\xB8\xFC\xA4\x4A\xB8\xEA\xAE\xC6\xA4\xA4....";
 
 void SetStartMap(u16 map, u8 entry) { startMap = std::make_pair(map, entry); }
 void SetStartCompanion(i32 slot) { startCompanion = slot; }
+void SetStartScript(u32 number) { startScript = number; }
 void SetPresentHook(void (*present)()) { presentHook = present; }
 
 void ResetGameModes() {
   startMap.reset();
   startCompanion = -1;
+  startScript.reset();
   presentHook = nullptr;
 }
 
@@ -158,6 +161,12 @@ void GameStart() {
   }
   RestartMusic();
   frameCallback = &WorldFrame;                                    // 20
+  // A run that starts on a map may start a script there, as an event would.
+  if (startMap && startScript && gameInitialised && newGameFlag == 1 && !scriptRunning) {
+    scriptNumber = *startScript;
+    StartStoryScript(*startScript);
+    startScript.reset();
+  }
 }
 
 void WorldFrame() {
