@@ -14,9 +14,11 @@ namespace velqara {
 void StartStoryScript(u32 number);
 // True while the running script's fade command holds the world still.
 bool ScriptFadeActive();
-// A character's one-shot action of kind 3 has ended: a running script moves
-// on to its next command.
-void ScriptActionDone();
+// The character in `slot` has ended a one-shot action of kind 3: a running
+// script that waits for it moves on to its next command.
+void ScriptActionDone(u32 slot);
+// A talk has ended: a running script that waits for it moves on.
+void ScriptTalkDone();
 
 // The game's forms (ui/game/).
 // The item form with the party's items, opened by a click on an item-use

@@ -21,6 +21,8 @@ void BattleEnter();
 void BattleFrame();
 void EndingMovieWait();
 void EndingCredits();
+// Stops the script and starts the ending's movie and credits.
+void StartEnding();
 
 // Modes register a name for themselves; headless runs report the mode by it.
 void RegisterModeName(FrameCallback mode, const char* name);

@@ -15,6 +15,7 @@ bool SoundDeviceExists() { return deviceOpen; }
 void ReleaseSoundBank() {}
 void ReleaseSoundDevice() { deviceOpen = false; }
 void PlaySoundEffect(u32) {}
+void StopSoundEffect(u32) {}
 void StartMusic(u32) {}
 void RestartMusic() {}
 

@@ -13,6 +13,8 @@ void ReleaseSoundBank();
 void ReleaseSoundDevice();
 // Plays effect n once (effect 1 is the map change, 8 the menu opening).
 void PlaySoundEffect(u32 n);
+// Stops effect n if it is playing.
+void StopSoundEffect(u32 n);
 // Loads music track n, sets the music volume and plays it looping in
 // buffer 18; RestartMusic restarts buffer 18.
 void StartMusic(u32 track);

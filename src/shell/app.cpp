@@ -176,7 +176,7 @@ void ShutdownGame() {
   Step("shop", ReleaseShop);
   Step("scripts", ReleaseScripts);
   Step("world effects", ReleaseWorldEffects);
-  Step("pictures", ReleasePicture);
+  Step("pictures", [] { ReleasePicture(); });
   Step("battle buffers", ReleaseBattleBuffers);
   Step("interface", [] { ShutdownInterface(&ReleaseGameForms); });
   Step("work block", [] {

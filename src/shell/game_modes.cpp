@@ -27,6 +27,7 @@
 #include "world/talk.h"
 #include "world/world_seams.h"
 #include "game/handoffs.h"
+#include "story/script_file.h"
 #include "story/story_seams.h"
 
 namespace velqara {
@@ -42,6 +43,7 @@ u16 MessageColour() { return static_cast<u16>(PackColour(250, 250, 170)); }
 
 std::optional<std::pair<u16, u8>> startMap;
 i32 startCompanion = -1;
+std::optional<u32> startScript;
 void (*presentHook)() = nullptr;
 
 u16* ScreenWindow() { return pagePixels ? pagePixels + kScreenWindowOffset / 2 : nullptr; }
@@ -72,11 +74,13 @@ const char kLoadingText[] = "\xB8\xFC\xA4\x4A\xB8\xEA\xAE\xC6\xA4\xA4....";
 
 void SetStartMap(u16 map, u8 entry) { startMap = std::make_pair(map, entry); }
 void SetStartCompanion(i32 slot) { startCompanion = slot; }
+void SetStartScript(u32 number) { startScript = number; }
 void SetPresentHook(void (*present)()) { presentHook = present; }
 
 void ResetGameModes() {
   startMap.reset();
   startCompanion = -1;
+  startScript.reset();
   presentHook = nullptr;
 }
 
@@ -162,6 +166,12 @@ void GameStart() {
   }
   RestartMusic();
   frameCallback = &WorldFrame;                                    // 20
+  // A run that starts on a map may start a script there, as an event would.
+  if (startMap && startScript && gameInitialised && newGameFlag == 1 && !scriptRunning) {
+    scriptNumber = *startScript;
+    StartStoryScript(*startScript);
+    startScript.reset();
+  }
 }
 
 void WorldFrame() {
@@ -294,7 +304,7 @@ void BattleFrame() {
   if (gameOver) {
     ReturnToTitle();
     inBattle = 1;
-    StopScript();
+    StopScriptFor(ScriptStopReason::Battle);
     drawWorld = 1;
     showMapLabel = 1;
     gameOver = 0;

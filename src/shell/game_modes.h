@@ -33,6 +33,8 @@ std::optional<EventMessage> EventMessageFor(u8 eventType, const std::string& sto
 void SetStartMap(u16 map, u8 entry);
 // With a start map: party slot 1..4 travels with the leader from the start.
 void SetStartCompanion(i32 slot);
+// With a start map: the story script started once the game has started.
+void SetStartScript(u32 number);
 
 // The mode names headless runs report.
 void RegisterGameModeNames();

@@ -28,6 +28,10 @@ Headless runs and replays:
   --start-map M --entry E start a game on map M at entry point E (default 0)
   --companion N           with --start-map: party member N (1..4) travels with
                           the leader from the start
+  --script N              with --start-map: start story script N right after
+                          the game start, as a map event would
+  --trace-script FILE     write a line to FILE for every script command that
+                          starts, every advance (and what made it) and stop
 
 Other:
   --verbose               debug output on stderr (also VELQARA_DEBUG=1)
@@ -113,12 +117,20 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       u32 c = 0;
       if (!value(v) || !ParseDecimal(v, 4, c) || c == 0) return fail("--companion needs a party slot (1..4)");
       o.startCompanion = c;
+    } else if (a == "--script") {
+      u32 n = 0;
+      if (!value(v) || !ParseDecimal(v, 65535, n)) return fail("--script needs a script number (0..65535)");
+      o.startScript = n;
+    } else if (a == "--trace-script") {
+      if (!value(v) || v.empty()) return fail("--trace-script needs a file");
+      o.traceScript = v;
     } else {
       return fail("unknown option '" + a + "'");
     }
   }
   if (o.startEntry && !o.startMap) return fail("--entry needs --start-map");
   if (o.startCompanion && !o.startMap) return fail("--companion needs --start-map");
+  if (o.startScript && !o.startMap) return fail("--script needs --start-map");
   return out;
 }
 

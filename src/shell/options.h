@@ -27,6 +27,8 @@ struct GameOptions {
   std::optional<u32> startMap;
   std::optional<u32> startEntry;
   std::optional<u32> startCompanion;
+  std::optional<u32> startScript;         // --script N
+  std::optional<std::string> traceScript;  // --trace-script FILE
   platform::DisplayOptions display;
   bool verbose = false;
   bool help = false;

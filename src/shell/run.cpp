@@ -19,6 +19,10 @@
 #include "shell/title.h"
 #include "world/characters.h"
 #include "world/map.h"
+#include "world/movement.h"
+#include "world/story_flags.h"
+#include "world/view.h"
+#include "story/interpreter.h"
 
 namespace velqara {
 namespace {
@@ -43,6 +47,9 @@ struct StateSnapshot {
   std::optional<u16> map;
   nlohmann::json characters = nlohmann::json::array();  // every character on the map
   std::optional<u32> money;                             // the leader's purse
+  nlohmann::json script;                                // the story script's state
+  nlohmann::json view;
+  std::vector<u32> storyFlags;                          // the set ones
 };
 
 StateSnapshot TakeSnapshot() {
@@ -62,6 +69,14 @@ StateSnapshot TakeSnapshot() {
     }
     s.money = characters[leaderSlot % kCharacterSlots].purse;
   }
+  s.script = {{"running", scriptRunning},
+              {"number", scriptNumber},
+              {"index", commandIndex},
+              {"opcode", currentOpcode},
+              {"movingCount", movingCount}};
+  s.view = {{"scrollX", scrollX}, {"scrollY", scrollY}, {"drawWorld", drawWorld}, {"showMapLabel", showMapLabel}};
+  for (u32 f = 0; f < kStoryFlagCount; ++f)
+    if (storyFlags[f]) s.storyFlags.push_back(f);
   return s;
 }
 
@@ -72,6 +87,11 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   if (snapshot.map) state["map"] = *snapshot.map;
   if (snapshot.map) state["characters"] = snapshot.characters;
   if (snapshot.money) state["money"] = *snapshot.money;
+  state["script"] = snapshot.script;
+  state["view"] = snapshot.view;
+  state["drawWorld"] = snapshot.view["drawWorld"];
+  state["showMapLabel"] = snapshot.view["showMapLabel"];
+  state["storyFlags"] = snapshot.storyFlags;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);
@@ -164,14 +184,28 @@ int RunGame(const GameOptions& o) {
     if (o.frames != 0 && pass == o.frames) platform::PostMessage(mainWindow, platform::kMsgClose, 0, 0);
   });
 
+  std::ofstream trace;
+  if (o.traceScript) {
+    trace.open(*o.traceScript, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+      Complain("cannot write script trace '" + *o.traceScript + "'");
+      platform::InstallBackend(nullptr);
+      return 2;
+    }
+    // The pass being run is the one after the last finished.
+    SetScriptTraceSink([&trace](const std::string& line) { trace << "pass " << FramePassesRun() + 1 << ' ' << line << '\n'; });
+  }
+
   RegisterGameModeNames();
   if (o.startMap) {
     SetStartMap(static_cast<u16>(*o.startMap), static_cast<u8>(o.startEntry.value_or(0)));
     if (o.startCompanion) SetStartCompanion(static_cast<i32>(*o.startCompanion));
+    if (o.startScript) SetStartScript(*o.startScript);
     SetFirstMode(&StartOnMap);
   }
   CreateScreenObject();
   const int code = WinMain();
+  SetScriptTraceSink(nullptr);
   const bool failed = StartupFailed();
   const u32 passes = FramePassesRun();
   if (o.stateOut && !WriteState(*o.stateOut, snapshot)) {

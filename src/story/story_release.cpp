@@ -2,6 +2,4 @@
 
 namespace velqara {
 void ReleaseTalk() {}
-void ReleaseScripts() {}
-void ReleasePicture() {}
 }  // namespace velqara

@@ -1,8 +1,10 @@
 #pragma once
 // Story buffers released at shutdown: the map's talk file and the dialogue
-// buffers, the script buffers, the script's picture stores.
+// buffers, the script buffers (story/script_file.h), the script's picture
+// stores (story/story_picture.h).
+#include "story/script_file.h"
+#include "story/story_picture.h"
+
 namespace velqara {
 void ReleaseTalk();
-void ReleaseScripts();
-void ReleasePicture();
 }  // namespace velqara

@@ -1,6 +1,8 @@
 #include "story/story_seams.h"
 
 #include "game/handoffs.h"
+#include "story/interpreter.h"
+#include "story/script_file.h"
 #include "world/talk.h"
 
 namespace velqara {
@@ -14,12 +16,10 @@ void DrawDialogue() {}
 void ResetDialogueForMap() {}
 void EndDialogueIfActive() {}
 
-void StartStoryScript(u32) {}
-void ScriptStep() {}
-void ScriptContinue() {}
-void StopScript() {}
-void AdvanceScriptPastBattle() {}
-bool ScriptFadeActive() { return false; }
-void ScriptActionDone() {}
+// A map event or the game start: a missing script file starts nothing.
+void StartStoryScript(u32 number) {
+  if (LoadScript(number)) StartScript();
+}
+void StopScript() { StopScriptFor(ScriptStopReason::Other); }
 
 }  // namespace velqara

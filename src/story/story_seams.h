@@ -1,11 +1,12 @@
 #pragma once
-// The story's steps as the game modes call them. Each is filled in as the
-// scripts and the dialogue arrive; until then it does nothing.
+// The story's steps as the game modes call them. The dialogue's are
+// filled in when the dialogue arrives; until then they do nothing.
 namespace velqara {
 
 // Story scripts.
 void ScriptStep();
 void ScriptContinue();
+// Ends the running script (a lost battle, the ending).
 void StopScript();
 void AdvanceScriptPastBattle();
 

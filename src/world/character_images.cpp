@@ -144,7 +144,8 @@ void AdvanceFrame(CharacterRecord& r) {
     case 3:
       if (NextFrame(r, f[4])) {
         r.action = 0;
-        if (scriptRunning) ScriptActionDone();
+        if (scriptRunning && &r >= characters.data() && &r < characters.data() + characters.size())
+          ScriptActionDone(static_cast<u32>(&r - characters.data()));
       }
       break;
     case 4:

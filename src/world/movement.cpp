@@ -299,7 +299,7 @@ void FreeWorldUpdate() {
     if (talkActive) {
       c.action = 0;
       c.frameTick = 0;
-    } else {
+    } else if (OnMap(c)) {
       AdvanceFrame(c);
     }
   }
@@ -327,8 +327,9 @@ void FreeWorldUpdate() {
 
 void ScriptedWorldUpdate() {
   if (!ScriptFadeActive()) ClearScreenWindow(pagePixels);
+  // Characters off the map stand still until they are shown again.
   for (u32 slot = 0; slot < characterCount && slot < characters.size(); ++slot) {
-    AdvanceFrame(characters[slot]);
+    if (OnMap(characters[slot])) AdvanceFrame(characters[slot]);
   }
   idleInterval = 4000;
   FollowLeader();

@@ -10,10 +10,12 @@
 #include "world/path_finding.h"
 #include "world/world_seams.h"
 #include "game/game_state.h"
+#include "game/handoffs.h"
 
 namespace velqara {
 
 u32 talkActive = 0;
+u8 talkPictureOn = 0;
 std::array<u8, kTalkBufferBytes> talkText{};
 u32 talkTextLength = 0;
 bool talkFromTalkPoint = false;
@@ -124,6 +126,7 @@ void EndTalk() {
   pathBuffer.fill(0);
   // The talk may have changed flags; a running script moves on instead.
   if (!scriptRunning) RequestAutoEvents();
+  else ScriptTalkDone();
 }
 
 void ResetTalk() {

@@ -12,6 +12,8 @@ namespace velqara {
 
 // 1 while a talk runs.
 extern u32 talkActive;
+// 1 while a story picture is shown inside the talk.
+extern u8 talkPictureOn;
 // The passage of the current talk and its length.
 extern std::array<u8, kTalkBufferBytes> talkText;
 extern u32 talkTextLength;

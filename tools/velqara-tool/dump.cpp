@@ -9,6 +9,7 @@
 #include "content/big5.h"
 #include "content/images.h"
 #include "velqara-tool/events_json.h"
+#include "velqara-tool/story_commands.h"
 #include "velqara-tool/json_bytes.h"
 #include "gfx/image_formats.h"
 #include "velqara-tool/people_json.h"
@@ -213,6 +214,8 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "stage-names") return DumpKind::StageNames;
   if (n == "tga") return DumpKind::Tga;
   if (n == "evn") return DumpKind::MapEvents;
+  if (n == "picture-list") return DumpKind::PictureList;
+  if (n == "story-picture") return DumpKind::StoryPicture;
   return std::nullopt;
 }
 
@@ -222,6 +225,11 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   if (name.size() == 8 && name.starts_with("evn") &&
       std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return DumpKind::MapEvents;
+  // The story's picture list and pictures: L1 and MP with three digits.
+  if (name == "l1") return DumpKind::PictureList;
+  if (name.size() == 5 && name.starts_with("mp") &&
+      std::all_of(name.begin() + 2, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return DumpKind::StoryPicture;
   const std::string ext = std::filesystem::path(path).extension().string();
   if (ext.size() < 2) return std::nullopt;
   if (Lower(ext) == ".rle") return DumpKind::UiRunBitmap;
@@ -257,6 +265,8 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::StageNames: return "stage-names";
     case DumpKind::Tga: return "tga";
     case DumpKind::MapEvents: return "evn";
+    case DumpKind::PictureList: return "picture-list";
+    case DumpKind::StoryPicture: return "story-picture";
   }
   return "";
 }
@@ -292,6 +302,8 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::StageNames: return DumpStageNames(bytes);
     case DumpKind::Tga: return DumpTga(bytes, error);
     case DumpKind::MapEvents: return DumpEventFile(bytes);
+    case DumpKind::PictureList: return DumpPictureList(bytes);
+    case DumpKind::StoryPicture: return DumpStoryPicture(bytes, error);
   }
   return {};
 }

@@ -37,6 +37,8 @@ enum class DumpKind {
   StageNames,          // "stage-names" (Map\stageName.lst)
   Tga,                 // "tga", also by the extension
   MapEvents,           // "evn", also by the name EvnNNNNN
+  PictureList,         // "picture-list", also by the name L1 (GW\MP\L1)
+  StoryPicture,        // "story-picture", also by the name MPnnn
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
 // "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang",

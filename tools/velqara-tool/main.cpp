@@ -27,6 +27,7 @@
 #include "velqara-tool/ui_commands.h"
 #include "velqara-tool/render.h"
 #include "velqara-tool/text_tool.h"
+#include "velqara-tool/story_commands.h"
 
 namespace {
 
@@ -49,8 +50,11 @@ const char* const kUsage =
     "                              imageset, ani-list, dbc, dbo, dbk, chr-ani,\n"
     "                              indexed, lzo, icons, ui-bitmap,\n"
     "                              ui-run-bitmap, f0, f1, lang, sty, tlk,\n"
-    "                              stage-names, tga, evn; by default the\n"
-    "                              file's extension, or EvnNNNNN: evn)\n"
+    "                              stage-names, tga, evn, picture-list,\n"
+    "                              story-picture; by default the file's\n"
+    "                              extension, or EvnNNNNN: evn, L1:\n"
+    "                              picture-list, MPnnn: story-picture)\n"
+    "  dump [--as script] FILE.db  a story script in its text form\n"
     "  dump map --data DIR NUMBER [--cells X0 Y0 X1 Y1]\n"
     "                              a whole map: header, animations, cells\n"
     "  unpack-imageset [--table TABLE] DATA OUTDIR\n"
@@ -63,6 +67,7 @@ const char* const kUsage =
     "                              OUTDIR from a `dump map` (a --cells window's\n"
     "                              dump replaces only its cells)\n"
     "  pack evn IN.json OUT        rebuild a map's event file from its dump\n"
+    "  pack script IN.txt OUT.db   a story script from its text form\n"
     "  pack imageset DIR/imageset.json OUT [TABLE_OUT]\n"
     "                              rebuild an image set from unpack-imageset\n"
     "  pack tga IN.png OUT         a TGA picture from a PNG\n"
@@ -73,6 +78,8 @@ const char* const kUsage =
     "                              (FX, FY) to (TX, TY): step count, then codes\n"
     "  render --as KIND FILE OUT.png  draw an interface picture as PNG\n"
     "  render --as tga FILE OUT.png   a TGA picture as PNG (black: alpha 0)\n"
+    "  render --as story-picture [--layout 555|565] FILE OUT.png\n"
+    "                              a story picture (GW\\MP\\MPnnn) as PNG\n"
     "  render [TABLE] DATA INDEX OUT.png\n"
     "                              draw one picture of an image set as PNG\n"
     "  render-map --data DIR NUMBER OUT.png [--cells X0 Y0 X1 Y1]\n"
@@ -144,6 +151,12 @@ const char* const kDumpUsage =
     "       needClear, clearOnFire, textOffset (null: none), kept72, kept76)\n"
     "  tlk  a map's talk file (Map\\TlkNNNNN): size, passages (offset, length,\n"
     "       text as UTF-8, truncated), trailing\n"
+    "  picture-list  the story's picture list (GW\\MP\\L1, known by its name):\n"
+    "       bytes, lines (line, number, x, y, file), partialLine\n"
+    "  story-picture  a story picture (GW\\MP\\MPnnn, known by its name): coding,\n"
+    "       xOffset, yOffset, width, height, size\n"
+    "  script  a story script (*.db): not JSON but its text form, the one\n"
+    "       `velqara-tool pack script` reads (pack script --help)\n"
     "\n"
     "  stage-names  the stage-name list (Map\\stageName.lst, known by its name):\n"
     "       count, records (nameChars, mapNumber, name; lineBytes for a line the\n"
@@ -592,6 +605,29 @@ int RenderSheet(const Args& args) {
   return WritePng("render-sheet", positional[1], velqara::tool::ScaleRgba(*picture, scale));
 }
 
+int RenderStoryPictureCommand(const Args& args) {
+  velqara::u32 layout = 2;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--as") {
+      ++i;
+    } else if (args[i] == "--layout") {
+      if (i + 1 == args.size() || !ParseLayout(args[++i], layout)) return Fail(kBadArguments, "render: --layout takes 555 or 565");
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      return Fail(kBadArguments, "render: unknown option " + args[i]);
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2) return Fail(kBadArguments, "render --as story-picture takes FILE OUT.png");
+  std::vector<velqara::u8> bytes;
+  if (!ReadWhole(positional[0], bytes)) return Fail(kBadArguments, "render: cannot read " + positional[0]);
+  std::string error;
+  const auto picture = velqara::tool::RenderStoryPicture(bytes, layout, error);
+  if (!picture) return Fail(kFailed, "render: " + positional[0] + ": " + error);
+  return WritePng("render", positional[1], *picture);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -609,6 +645,7 @@ int main(int argc, char** argv) {
   }
   if (command == "make-demo") return MakeDemo(rest);
   if (command == "dump") {
+    if (!WantsHelp(rest) && velqara::tool::IsScriptDump(rest)) return velqara::tool::DumpScriptCommand(rest);
     if (rest.size() > 1 && rest[0] == "map" && std::find(rest.begin(), rest.end(), "--data") != rest.end())
       return velqara::tool::DumpMapCommand(rest);
     return Dump(rest);
@@ -621,6 +658,7 @@ int main(int argc, char** argv) {
     if (!rest.empty() && rest[0] == "imageset") return velqara::tool::PackImageSetCommand(rest);
     if (!rest.empty() && rest[0] == "tga") return velqara::tool::PackTgaCommand(rest);
     if (!rest.empty() && rest[0] == "evn") return velqara::tool::PackEventCommand(rest);
+    if (!rest.empty() && rest[0] == "script") return velqara::tool::PackScriptCommand(rest);
     if (WantsHelp(rest)) {
       Pack(rest);
       std::fputs("\n", stdout);
@@ -631,6 +669,8 @@ int main(int argc, char** argv) {
       std::fputs(velqara::tool::kPackTgaUsage, stdout);
       std::fputs("\n", stdout);
       std::fputs(velqara::tool::kPackEventUsage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackScriptUsage, stdout);
       std::fputs("\n", stdout);
     }
     for (const std::string& a : rest)
@@ -643,6 +683,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < rest.size(); ++i)
       if (rest[i] == "--as") {
         if (i + 1 < rest.size() && rest[i + 1] == "tga" && !WantsHelp(rest)) return velqara::tool::RenderTgaCommand(rest);
+        if (i + 1 < rest.size() && rest[i + 1] == "story-picture" && !WantsHelp(rest)) return RenderStoryPictureCommand(rest);
         return velqara::tool::RenderCommand(rest);
       }
     return Render(rest);
