@@ -92,22 +92,4 @@ bool AdvanceArrival();
 // Tests: forget every effect set, counter and position.
 void ResetWorldEffects();
 
-// The story's effects: the sets the script loads and plays, the shared 60 ms
-// effect clock, the players (1 while running, 0 at the end) and the drawing
-// at a map pixel.
-enum class EffectSet : u8 { Shadow, LoadingBar, RotatingLight, RotatingFigure, Bomb, Blood, Show, BigBomb };
-bool LoadEffectSet(EffectSet set);
-void ResetEffectClock();
-bool EffectTick();
-u32 AdvanceBomb();
-u32 AdvanceBlood();
-u32 AdvanceShadow();
-u32 AdvanceShow();  // also the big bomb's player
-void DrawBomb(u32 ex, u32 ey);
-void DrawBlood(u32 ex, u32 ey);
-void DrawShow(u32 ex, u32 ey);
-void DrawBigBomb(u32 ex, u32 ey);
-void SetShadowCell(u32 x, u32 y);
-void DrawShadow();
-
 }  // namespace velqara
