@@ -18,6 +18,7 @@
 #include "core/types.h"
 #include "game/display_handles.h"
 #include "gfx/blend_tables.h"
+#include "gfx/image_formats.h"
 #include "gfx/pixel_layout.h"
 #include "gfx/sprite.h"
 
