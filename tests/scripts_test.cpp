@@ -151,7 +151,7 @@ TEST_F(Scripts, ShortFileReadsAsZerosAndMissingFileStartsNothing) {
 
   storyScript.commands.fill(Command(9));
   StartStoryScript(3);
-  EXPECT_TRUE(DebugHasLine("Open ReHearse File failed !\n"));
+  EXPECT_TRUE(DebugHasLine("Open ReHearse File failed !"));
   EXPECT_EQ(scriptRunning, 0u);
   EXPECT_EQ(storyScript.commands[0], ScriptCommand{}) << "the missing script leaves nothing behind";
 }

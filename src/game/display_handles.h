@@ -17,4 +17,7 @@ extern CDXSurface* frontSurface;
 extern CDXSurface* backSurface;
 extern u8* workBlock;
 
+// The screen window's first pixel in the page (row 480), none without a page.
+inline u16* ScreenWindow() { return pagePixels ? pagePixels + kScreenWindowOffset / 2 : nullptr; }
+
 }  // namespace velqara

@@ -46,8 +46,6 @@ i32 startCompanion = -1;
 std::optional<u32> startScript;
 void (*presentHook)() = nullptr;
 
-u16* ScreenWindow() { return pagePixels ? pagePixels + kScreenWindowOffset / 2 : nullptr; }
-
 void Present() {
   if (presentHook) presentHook();
   else if (CDXScreen* s = Screen()) s->PresentFrame();

@@ -48,7 +48,8 @@ struct StateSnapshot {
   nlohmann::json characters = nlohmann::json::array();  // every character on the map
   std::optional<u32> money;                             // the leader's purse
   nlohmann::json script;                                // the story script's state
-  nlohmann::json view;
+  nlohmann::json view;                                  // the view's scroll
+  u32 drawWorld = 0, showMapLabel = 0;
   std::vector<u32> storyFlags;                          // the set ones
 };
 
@@ -74,7 +75,9 @@ StateSnapshot TakeSnapshot() {
               {"index", commandIndex},
               {"opcode", currentOpcode},
               {"movingCount", movingCount}};
-  s.view = {{"scrollX", scrollX}, {"scrollY", scrollY}, {"drawWorld", drawWorld}, {"showMapLabel", showMapLabel}};
+  s.view = {{"scrollX", scrollX}, {"scrollY", scrollY}};
+  s.drawWorld = drawWorld;
+  s.showMapLabel = showMapLabel;
   for (u32 f = 0; f < kStoryFlagCount; ++f)
     if (storyFlags[f]) s.storyFlags.push_back(f);
   return s;
@@ -89,8 +92,8 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   if (snapshot.money) state["money"] = *snapshot.money;
   state["script"] = snapshot.script;
   state["view"] = snapshot.view;
-  state["drawWorld"] = snapshot.view["drawWorld"];
-  state["showMapLabel"] = snapshot.view["showMapLabel"];
+  state["drawWorld"] = snapshot.drawWorld;
+  state["showMapLabel"] = snapshot.showMapLabel;
   state["storyFlags"] = snapshot.storyFlags;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/debug.h"
+#include "core/hex.h"
 #include "core/numbered_file.h"
 #include "core/random.h"
 #include "game/display_handles.h"
@@ -90,6 +91,13 @@ void Trace(const std::string& line) {
 // The running command is still waiting for its completion.
 bool Waiting() { return scriptRunning && commandIndex == lastStarted; }
 
+// A script without an end command of its own ends after its last command,
+// as the end command ends it.
+void StopPastLastCommand() {
+  StopScriptFor(ScriptStopReason::EndOfScript);
+  battleExtra = 0;
+}
+
 void Advance(AdvanceCause cause) {
   const u8 from = commandIndex;
   commandIndex = static_cast<u8>(commandIndex + 1);
@@ -98,11 +106,7 @@ void Advance(AdvanceCause cause) {
     std::snprintf(line, sizeof line, "advance %u -> %u by %s", from, commandIndex, CauseName(cause));
     Trace(line);
   }
-  // A script without an end command of its own ends after its last command.
-  if (scriptRunning && commandIndex >= kScriptCommands) {
-    StopScriptFor(ScriptStopReason::EndOfScript);
-    battleExtra = 0;
-  }
+  if (scriptRunning && commandIndex >= kScriptCommands) StopPastLastCommand();
 }
 
 u16* Page() { return pagePixels; }
@@ -146,6 +150,15 @@ void HideSlot(i32 slot) {
 }
 
 MapPixel CellPixel(i32 x, i32 y) { return CellToPixel(static_cast<u32>(x), static_cast<u32>(y)); }
+
+// Loads an effect's set (it plays from its first frame), restarts the
+// effect clock and places the effect at map pixel `at`.
+void PlaceEffect(EffectSet set, MapPixel at, u32& x, u32& y) {
+  x = at.x;
+  y = at.y;
+  LoadEffectSet(set);
+  ResetEffectClock();
+}
 
 void LoadSay(u8 number) {
   ResetTalk();
@@ -278,7 +291,7 @@ void StartCommand(const ScriptCommand& c) {
       Advance(AdvanceCause::Command);
       break;
     case 14:  // ClearScreen
-      if (Page()) ClearScreenWindow(Page());
+      ClearScreenWindow(Page());
       Advance(AdvanceCause::Command);
       break;
     case 15:  // SetFlag
@@ -400,24 +413,15 @@ void StartCommand(const ScriptCommand& c) {
       shakeCounter = 0;
       Advance(AdvanceCause::Command);
       break;
-    case 42: {  // PlaceBomb
-      const MapPixel p = CellPixel(c.arg1, c.arg2);
-      bombPixelX = p.x, bombPixelY = p.y;
-      LoadEffectSet(EffectSet::Bomb);
-      ResetEffectClock();
+    case 42:  // PlaceBomb
+      PlaceEffect(EffectSet::Bomb, CellPixel(c.arg1, c.arg2), bombPixelX, bombPixelY);
       Advance(AdvanceCause::Command);
       break;
-    }
     case 44: {  // PlaceBlood
       const CharacterRecord* companion = Companion();
-      if (c.arg3 == 255 && companion) {
-        bloodPixelX = companion->pixelX, bloodPixelY = companion->pixelY;
-      } else {
-        const MapPixel p = CellPixel(c.arg1, c.arg2);
-        bloodPixelX = p.x, bloodPixelY = p.y;
-      }
-      LoadEffectSet(EffectSet::Blood);
-      ResetEffectClock();
+      const MapPixel at = c.arg3 == 255 && companion ? MapPixel{companion->pixelX, companion->pixelY}
+                                                     : CellPixel(c.arg1, c.arg2);
+      PlaceEffect(EffectSet::Blood, at, bloodPixelX, bloodPixelY);
       Advance(AdvanceCause::Command);
       break;
     }
@@ -432,22 +436,14 @@ void StartCommand(const ScriptCommand& c) {
       RefillParty();
       Advance(AdvanceCause::Command);
       break;
-    case 49: {  // PlaceShow
-      const MapPixel p = CellPixel(c.arg1, c.arg2);
-      showPixelX = p.x, showPixelY = p.y;
-      LoadEffectSet(EffectSet::Show);
-      ResetEffectClock();
+    case 49:  // PlaceShow
+      PlaceEffect(EffectSet::Show, CellPixel(c.arg1, c.arg2), showPixelX, showPixelY);
       Advance(AdvanceCause::Command);
       break;
-    }
-    case 51: {  // PlaceBigBomb
-      const MapPixel p = CellPixel(c.arg1, c.arg2);
-      bigBombPixelX = p.x, bigBombPixelY = p.y;
-      LoadEffectSet(EffectSet::BigBomb);
-      ResetEffectClock();
+    case 51:  // PlaceBigBomb
+      PlaceEffect(EffectSet::BigBomb, CellPixel(c.arg1, c.arg2), bigBombPixelX, bigBombPixelY);
       Advance(AdvanceCause::Command);
       break;
-    }
     case 53:  // LoadBlood
       LoadEffectSet(EffectSet::Blood);
       ResetEffectClock();
@@ -486,14 +482,10 @@ void ContinueCommand() {
       Advance(AdvanceCause::Command);
       return;
     case 11:
-      if (Page() ? StepScriptFadeIn(Page(), scriptFadeLevel) : (scriptFadeLevel -= 2) <= 0) {
-        scriptFadeLevel = 0;
-        Advance(AdvanceCause::Command);
-      }
+      if (StepScriptFadeIn(Page(), scriptFadeLevel)) Advance(AdvanceCause::Command);
       return;
     case 12:
-      if (Page() ? StepScriptFadeOut(Page(), scriptFadeLevel) : ++scriptFadeLevel >= 50) {
-        scriptFadeLevel = 0;
+      if (StepScriptFadeOut(Page(), scriptFadeLevel)) {
         drawWorld = 0;
         showMapLabel = 0;
         Advance(AdvanceCause::Command);
@@ -532,15 +524,7 @@ void ContinueCommand() {
         Advance(AdvanceCause::Command);
         return;
       }
-      bool done;
-      if (Page()) {
-        done = StepFlash(Page(), flashPicture, flashLevel, flashStep);
-      } else {
-        flashStep = static_cast<u8>(flashStep + 1);
-        flashLevel = static_cast<u8>(flashLevel + flashStep);
-        done = flashLevel >= 63;
-      }
-      if (done) {
+      if (StepFlash(Page(), flashPicture, flashLevel, flashStep)) {
         flashPicture.clear();
         flashPicture.shrink_to_fit();
         flashLevel = 0;
@@ -590,8 +574,7 @@ void ContinueCommand() {
 void ScriptStep() {
   if (!scriptRunning || commandIndex == lastStarted) return;
   if (commandIndex >= kScriptCommands) {
-    StopScriptFor(ScriptStopReason::EndOfScript);
-    battleExtra = 0;
+    StopPastLastCommand();
     return;
   }
   lastStarted = commandIndex;
@@ -662,13 +645,8 @@ std::string DescribeCommand(const ScriptCommand& c) {
   for (i32 a : {c.arg1, c.arg2, c.arg3, c.arg4}) s += " " + std::to_string(a);
   if (c.arg5 != 0) s += " arg5=" + std::to_string(c.arg5);
   if (c.text[0] != 0) {
-    static const char kHex[] = "0123456789abcdef";
-    s += " text=";
-    for (u8 b : c.text) {
-      if (b == 0) break;
-      s += kHex[b >> 4];
-      s += kHex[b & 15];
-    }
+    const auto end = std::find(c.text.begin(), c.text.end(), u8{0});
+    s += " text=" + HexOf(ByteSpan(c.text.data(), static_cast<std::size_t>(end - c.text.begin())));
   }
   return s;
 }

@@ -71,7 +71,7 @@ void ParseScript(ByteSpan file, StoryScript& script) {
 u32 LoadScript(u32 number) {
   const auto file = ReadDataFile(ScriptFileName(number));
   if (!file) {
-    DebugPrint("Open ReHearse File failed !\n");
+    DebugPrint("Open ReHearse File failed !");
     storyScript.commands.fill(ScriptCommand{});
     return 0;
   }

@@ -31,8 +31,6 @@ struct HeldPicture {
 
 std::optional<HeldPicture> held;
 
-u16* ScreenWindow() { return pagePixels ? pagePixels + kScreenWindowOffset / 2 : nullptr; }
-
 // The decimal number at the start of a field, as the C library reads one:
 // spaces, a sign, digits up to the first other character.
 i32 FieldNumber(ByteSpan field) {
@@ -84,11 +82,9 @@ std::optional<u32> FindPictureLine(const std::vector<PictureListEntry>& list, i3
 }
 
 std::string StoryPictureFileName(u32 line) {
-  std::string name = "GW*MP*MP";
-  std::replace(name.begin(), name.end(), '*', '\\');
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%03u", line);
-  return name + digits;
+  char name[32];
+  std::snprintf(name, sizeof name, "GW\\MP\\MP%03u", line);
+  return name;
 }
 
 i32 ShowPicture(i32 number, i32 darkness, bool centred, i32 direction, i32 tenths, i32 speed) {
@@ -97,13 +93,14 @@ i32 ShowPicture(i32 number, i32 darkness, bool centred, i32 direction, i32 tenth
   h.direction = direction;
   h.displayMs = tenths > 0 ? static_cast<u32>(tenths) * 100u : 0u;
   if (darkness >= 0 && darkness < kFullLevel)
-    if (ScreenWindow()) DarkenScreenWindow(pagePixels, static_cast<u32>(darkness));
+    DarkenScreenWindow(pagePixels, static_cast<u32>(darkness));
   const auto listFile = ReadDataFile("GW\\MP\\L1");
   if (!listFile) {
     DebugPrint("Open GW\\MP\\L1 failed !\n");
     return -1;
   }
-  const std::optional<u32> line = FindPictureLine(ParsePictureList(*listFile), number);
+  const std::vector<PictureListEntry> list = ParsePictureList(*listFile);
+  const std::optional<u32> line = FindPictureLine(list, number);
   if (!line) {
     DebugPrint("No story picture %d in GW\\MP\\L1\n", number);
     return -1;
@@ -125,7 +122,6 @@ i32 ShowPicture(i32 number, i32 darkness, bool centred, i32 direction, i32 tenth
     h.x = (kWindowWidth - header->width) / 2;
     h.y = (kWindowHeight - header->height) / 2;
   } else {
-    const auto list = ParsePictureList(*listFile);
     h.x = list[*line - 1].x;
     h.y = list[*line - 1].y;
   }

@@ -1,6 +1,7 @@
 #include "content/files.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -18,6 +19,15 @@ void WriteFileBytes(const std::filesystem::path& path, std::span<const u8> bytes
   if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<u8>& bytes) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
 void WriteFileText(const std::filesystem::path& path, std::string_view text) {

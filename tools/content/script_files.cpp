@@ -7,37 +7,11 @@
 #include <stdexcept>
 
 #include "content/big5.h"
+#include "core/hex.h"
 
 namespace velqara::content {
 namespace {
 
-std::string Hex(std::span<const u8> bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string s;
-  for (u8 b : bytes) {
-    s += kDigits[b >> 4];
-    s += kDigits[b & 15];
-  }
-  return s;
-}
-
-std::optional<Bytes> FromHex(std::string_view s) {
-  if (s.size() % 2) return std::nullopt;
-  Bytes out;
-  for (std::size_t i = 0; i < s.size(); i += 2) {
-    unsigned v = 0;
-    for (int k = 0; k < 2; ++k) {
-      const char c = s[i + k];
-      v <<= 4;
-      if (c >= '0' && c <= '9') v |= c - '0';
-      else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-      else return std::nullopt;
-    }
-    out.push_back(static_cast<u8>(v));
-  }
-  return out;
-}
 
 bool AllZero(const ScriptCommand& c) { return c == ScriptCommand{}; }
 
@@ -158,7 +132,7 @@ std::string ScriptToText(ByteSpan file) {
     out << "# " << file.size() << " bytes: shorter than a whole script, the rest read as zeros\n";
   std::array<u8, 4> header{};
   std::copy_n(file.begin(), std::min<std::size_t>(4, file.size()), header.begin());
-  if (header != std::array<u8, 4>{}) out << "header " << Hex(header) << "\n";
+  if (header != std::array<u8, 4>{}) out << "header " << HexOf(header) << "\n";
   u32 last = kScriptCommands;
   while (last > 0 && AllZero(script.commands[last - 1])) --last;
   for (u32 i = 0; i < last; ++i) {
@@ -172,11 +146,11 @@ std::string ScriptToText(ByteSpan file) {
     if (c.arg5 != 0) out << " arg5=" << c.arg5;
     if (c.text != std::array<u8, kScriptTextBytes>{}) {
       if (const auto q = QuotedCaption(c.text)) out << " text=" << *q;
-      else out << " textBytes=" << Hex(c.text);
+      else out << " textBytes=" << HexOf(c.text);
     }
     out << "\n";
   }
-  if (file.size() > kScriptFileBytes) out << "trailing " << Hex(file.subspan(kScriptFileBytes)) << "\n";
+  if (file.size() > kScriptFileBytes) out << "trailing " << HexOf(file.subspan(kScriptFileBytes)) << "\n";
   return out.str();
 }
 
@@ -199,7 +173,7 @@ std::optional<ScriptImage> ScriptFromText(std::string_view text, std::string& er
     if (words->empty() || (*words)[0][0] == '#') continue;
     const std::vector<std::string>& w = *words;
     if (w[0] == "header" || w[0] == "trailing") {
-      const auto bytes = w.size() == 2 ? FromHex(w[1]) : std::nullopt;
+      const auto bytes = w.size() == 2 ? BytesOfHex(w[1]) : std::nullopt;
       if (!bytes || (w[0] == "header" && bytes->size() != 4)) {
         error = where + (w[0] == "header" ? "header takes four bytes in hex" : "trailing takes bytes in hex");
         return std::nullopt;
@@ -262,7 +236,7 @@ std::optional<ScriptImage> ScriptFromText(std::string_view text, std::string& er
         c.text.fill(0);
         std::copy(big5->begin(), big5->end(), c.text.begin());
       } else if (word.rfind("textBytes=", 0) == 0) {
-        const auto bytes = FromHex(word.substr(10));
+        const auto bytes = BytesOfHex(word.substr(10));
         if (!bytes || bytes->size() > kScriptTextBytes) {
           error = where + "textBytes takes at most 21 bytes in hex";
           return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers of the dump and pack commands: bytes as hex text and back,
-// and checked numbers out of a JSON object.
+// Small helpers of the dump and pack commands: bytes as hex text and back
+// (core/hex.h), and checked numbers out of a JSON object.
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,38 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/bytes.h"
+#include "core/hex.h"
 #include "core/types.h"
 
 namespace velqara::tool {
-
-inline std::string HexOf(ByteSpan bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  s.reserve(bytes.size() * 2);
-  for (u8 b : bytes) {
-    s.push_back(digits[b >> 4]);
-    s.push_back(digits[b & 15]);
-  }
-  return s;
-}
-
-inline std::optional<std::vector<u8>> BytesOfHex(const std::string& s) {
-  if (s.size() % 2) return std::nullopt;
-  const auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::vector<u8> out;
-  out.reserve(s.size() / 2);
-  for (std::size_t i = 0; i < s.size(); i += 2) {
-    const int hi = digit(s[i]), lo = digit(s[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out.push_back(static_cast<u8>(hi << 4 | lo));
-  }
-  return out;
-}
 
 // j[key] as a whole number from 0 to max; `fallback` when the key is
 // missing; none (and `error` set) when it is there but not such a number.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/data_path.h"
+#include "content/files.h"
 #include "core/png.h"
 #include "demo/demo.h"
 #include "velqara-tool/dump.h"
@@ -427,15 +428,6 @@ bool ParseLayout(const std::string& s, velqara::u32& out) {
   return true;
 }
 
-bool ReadWhole(const std::string& file, std::vector<velqara::u8>& bytes) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 int WritePng(const std::string& command, const std::string& path, const velqara::tool::RgbaPicture& picture) {
   if (!velqara::WritePngRgba(path, picture.width, picture.height, picture.rgba))
     return Fail(kFailed, command + ": cannot write " + path);
@@ -482,9 +474,9 @@ int Render(const Args& args) {
   const std::string& indexText = positional[positional.size() - 2];
   if (!ParseU32(indexText, 0xFFFFFFFFu, index)) return Fail(kBadArguments, "render: the index must be a number, not '" + indexText + "'");
   std::vector<velqara::u8> table, data;
-  if (pair && !ReadWhole(positional[0], table)) return Fail(kBadArguments, "render: cannot read " + positional[0]);
+  if (pair && !velqara::content::ReadFileBytes(positional[0], table)) return Fail(kBadArguments, "render: cannot read " + positional[0]);
   const std::string& dataFile = positional[pair ? 1 : 0];
-  if (!ReadWhole(dataFile, data)) return Fail(kBadArguments, "render: cannot read " + dataFile);
+  if (!velqara::content::ReadFileBytes(dataFile, data)) return Fail(kBadArguments, "render: cannot read " + dataFile);
   if (pair && table.size() % 4 != 0)
     return Fail(kFailed, "render: an image set's table holds 4-byte entries; " + positional[0] + " has " +
                                    std::to_string(table.size()) + " bytes");
@@ -621,7 +613,7 @@ int RenderStoryPictureCommand(const Args& args) {
   }
   if (positional.size() != 2) return Fail(kBadArguments, "render --as story-picture takes FILE OUT.png");
   std::vector<velqara::u8> bytes;
-  if (!ReadWhole(positional[0], bytes)) return Fail(kBadArguments, "render: cannot read " + positional[0]);
+  if (!velqara::content::ReadFileBytes(positional[0], bytes)) return Fail(kBadArguments, "render: cannot read " + positional[0]);
   std::string error;
   const auto picture = velqara::tool::RenderStoryPicture(bytes, layout, error);
   if (!picture) return Fail(kFailed, "render: " + positional[0] + ": " + error);

@@ -38,15 +38,6 @@ bool WantsHelp(const Args& args) {
   return false;
 }
 
-bool ReadFileBytes(const std::string& file, std::vector<u8>& bytes) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 bool WriteBytes(const std::string& file, std::span<const u8> bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -347,7 +338,7 @@ int RenderTgaCommand(const Args& args) {
   }
   if (files.size() != 2) return Fail(kBadArguments, "render --as tga takes FILE and OUT.png");
   std::vector<u8> bytes;
-  if (!ReadFileBytes(files[0], bytes)) return Fail(kBadArguments, "render: cannot read " + files[0]);
+  if (!content::ReadFileBytes(files[0], bytes)) return Fail(kBadArguments, "render: cannot read " + files[0]);
   std::string error;
   const auto p = TgaPixels(bytes, error);
   if (!p) return Fail(kFailed, "render: " + files[0] + ": " + error);
@@ -467,9 +458,9 @@ int UnpackImageSetCommand(const Args& args) {
   }
   if (files.size() != 2) return Fail(kBadArguments, "unpack-imageset takes DATA and OUTDIR");
   ImageSet set;
-  if (!ReadFileBytes(files[0], set.data)) return Fail(kBadArguments, "unpack-imageset: cannot read " + files[0]);
+  if (!content::ReadFileBytes(files[0], set.data)) return Fail(kBadArguments, "unpack-imageset: cannot read " + files[0]);
   if (tableFile) {
-    if (!ReadFileBytes(*tableFile, set.table)) return Fail(kBadArguments, "unpack-imageset: cannot read " + *tableFile);
+    if (!content::ReadFileBytes(*tableFile, set.table)) return Fail(kBadArguments, "unpack-imageset: cannot read " + *tableFile);
     if (set.table.size() % 4 != 0)
       return Fail(kFailed, "unpack-imageset: an image set's table holds 4-byte entries; " + *tableFile + " has " +
                                std::to_string(set.table.size()) + " bytes");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "content/files.h"
 #include "content/big5.h"
 #include "content/images.h"
 #include "content/map_files.h"
@@ -304,15 +305,6 @@ std::optional<Bytes> PackAnimationList(const nlohmann::json& j, std::string& err
   return Bytes(text.begin(), text.end());
 }
 
-bool ReadFileBytes(const std::string& file, std::vector<u8>& bytes) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 bool ParseNumber(const std::string& s, u32 max, u32& out) {
   if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return false;
   const unsigned long long v = std::stoull(s);
@@ -599,7 +591,7 @@ int PackWholeMapCommand(const std::vector<std::string>& args) {
   std::error_code ec;
   if (!fs::is_directory(*dir, ec)) return Fail(kBadArguments, "pack map: " + *dir + " is not a directory");
   std::vector<u8> text;
-  if (!ReadFileBytes(input, text)) return Fail(kBadArguments, "pack map: cannot read " + input);
+  if (!content::ReadFileBytes(input, text)) return Fail(kBadArguments, "pack map: cannot read " + input);
   const nlohmann::json dump = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   text.clear();
   if (dump.is_discarded()) return Fail(kFailed, "pack map: " + input + " is not JSON");
@@ -619,7 +611,7 @@ int PackWholeMapCommand(const std::vector<std::string>& args) {
   if (dump.contains("window")) {
     if (const auto found = datapath::Resolve(*dir, names[2]); found && fs::is_regular_file(*found, ec)) {
       existing.emplace();
-      if (!ReadFileBytes(found->string(), *existing)) return Fail(kFailed, "pack map: cannot read " + found->string());
+      if (!content::ReadFileBytes(found->string(), *existing)) return Fail(kFailed, "pack map: cannot read " + found->string());
     } else {
       return Fail(kBadArguments, "pack map: " + input + " is a dump of a window (--cells), which replaces only its cells: " +
                                      names[2] + " must already be in " + *dir);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "content/files.h"
 #include "content/script_files.h"
 #include "core/png.h"
 #include "gfx/blend_tables.h"
@@ -14,13 +15,6 @@
 
 namespace velqara::tool {
 namespace {
-
-bool ReadWhole(const std::string& file, std::vector<u8>& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   if (s.size() < tail.size()) return false;
@@ -57,7 +51,7 @@ int DumpScriptCommand(const std::vector<std::string>& args) {
   }
   if (files.size() != 1) return Fail(kBadArguments, "dump --as script takes one FILE");
   std::vector<u8> bytes;
-  if (!ReadWhole(files[0], bytes)) return Fail(kBadArguments, "dump: cannot read " + files[0]);
+  if (!content::ReadFileBytes(files[0], bytes)) return Fail(kBadArguments, "dump: cannot read " + files[0]);
   std::fputs(content::ScriptToText(bytes).c_str(), stdout);
   return kOk;
 }
@@ -70,7 +64,7 @@ int PackScriptCommand(const std::vector<std::string>& args) {
     }
   if (args.size() != 3) return Fail(kBadArguments, "pack script takes IN.txt OUT");
   std::vector<u8> text;
-  if (!ReadWhole(args[1], text)) return Fail(kBadArguments, "pack: cannot read " + args[1]);
+  if (!content::ReadFileBytes(args[1], text)) return Fail(kBadArguments, "pack: cannot read " + args[1]);
   std::string error;
   const auto image = content::ScriptFromText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), error);
   if (!image) return Fail(kFailed, "pack: " + args[1] + ": " + error);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "content/big5.h"
+#include "core/hex.h"
 #include "content/tables.h"
 #include "ui/data/tables.h"
 
@@ -57,33 +58,6 @@ std::span<const Field> FieldsOf(TableKind kind) {
   return {};
 }
 
-std::string Hex(ByteSpan bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (u8 b : bytes) {
-    s.push_back(digits[b >> 4]);
-    s.push_back(digits[b & 15]);
-  }
-  return s;
-}
-
-std::optional<std::vector<u8>> FromHex(const std::string& s) {
-  if (s.size() % 2) return std::nullopt;
-  std::vector<u8> out;
-  for (std::size_t i = 0; i < s.size(); i += 2) {
-    auto digit = [](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      return -1;
-    };
-    const int hi = digit(s[i]), lo = digit(s[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out.push_back(static_cast<u8>(hi << 4 | lo));
-  }
-  return out;
-}
-
 u32 LoadLE(const u8* p, std::size_t size) {
   u32 v = 0;
   for (std::size_t i = size; i-- > 0;) v = v << 8 | p[i];
@@ -103,7 +77,7 @@ void DumpText(nlohmann::ordered_json& j, const Field& f, const u8* field) {
   // The text gives the field back when it converts and only zeros follow.
   bool clean = utf8.has_value() && content::Utf8ToBig5(*utf8) == std::string(text);
   for (std::size_t i = n; i < f.size && clean; ++i) clean = field[i] == 0;
-  if (!clean) j[std::string(f.name) + "Bytes"] = Hex(ByteSpan(field, f.size));
+  if (!clean) j[std::string(f.name) + "Bytes"] = HexOf(ByteSpan(field, f.size));
 }
 
 nlohmann::ordered_json DumpRecord(TableKind kind, ByteSpan record) {
@@ -115,12 +89,12 @@ nlohmann::ordered_json DumpRecord(TableKind kind, ByteSpan record) {
       case Type::U16:
       case Type::U32: j[f.name] = LoadLE(p, f.size); break;
       case Type::Text: DumpText(j, f, p); break;
-      case Type::Hex: j[f.name] = Hex(ByteSpan(p, f.size)); break;
+      case Type::Hex: j[f.name] = HexOf(ByteSpan(p, f.size)); break;
       case Type::Attacks: {
         nlohmann::ordered_json attacks = nlohmann::ordered_json::array();
         for (std::size_t a = 0; a < 2; ++a) {
           const u8* q = p + 6 * a;
-          attacks.push_back({{"effect", q[0]}, {"cardValue", q[1]}, {"power", q[2]}, {"unused", Hex(ByteSpan(q + 3, 3))}});
+          attacks.push_back({{"effect", q[0]}, {"cardValue", q[1]}, {"power", q[2]}, {"unused", HexOf(ByteSpan(q + 3, 3))}});
         }
         j[f.name] = std::move(attacks);
         break;
@@ -147,7 +121,7 @@ bool Number(const nlohmann::json& j, const std::string& key, u32 max, u32& out, 
 }
 
 bool HexInto(const nlohmann::json& v, const std::string& key, u8* out, std::size_t size, std::string& error) {
-  const auto bytes = v.is_string() ? FromHex(v.get<std::string>()) : std::nullopt;
+  const auto bytes = v.is_string() ? BytesOfHex(v.get<std::string>()) : std::nullopt;
   if (!bytes || bytes->size() != size) {
     error = key + " must be " + std::to_string(size) + " bytes as hex";
     return false;
@@ -284,7 +258,7 @@ nlohmann::ordered_json DumpTable(TableKind kind, ByteSpan file, std::string& err
   }
   j["records"] = std::move(records);
   const std::size_t rest = kTableHeaderBytes + whole * size;
-  if (rest < file.size()) j["trailing"] = Hex(file.subspan(rest));
+  if (rest < file.size()) j["trailing"] = HexOf(file.subspan(rest));
   return j;
 }
 
@@ -320,7 +294,7 @@ std::optional<std::vector<u8>> PackTable(const nlohmann::json& dump, std::string
   }
   std::vector<u8> trailing;
   if (dump.contains("trailing")) {
-    const auto t = dump["trailing"].is_string() ? FromHex(dump["trailing"].get<std::string>()) : std::nullopt;
+    const auto t = dump["trailing"].is_string() ? BytesOfHex(dump["trailing"].get<std::string>()) : std::nullopt;
     if (!t) {
       error = "\"trailing\" must be hex";
       return std::nullopt;

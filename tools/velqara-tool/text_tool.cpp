@@ -13,6 +13,7 @@
 #include "content/files.h"
 #include "content/text_files.h"
 #include "core/data_path.h"
+#include "core/hex.h"
 #include "core/png.h"
 #include "gfx/draw_page.h"
 #include "gfx/pixel_layout.h"
@@ -63,16 +64,6 @@ std::optional<u32> ParseNumber(std::string_view s, u32 max) {
 }
 
 constexpr char kLevelDigits[] = ".123456789abcdef";
-
-std::string Hex(ByteSpan bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (u8 b : bytes) {
-    s += digits[b >> 4];
-    s += digits[b & 15];
-  }
-  return s;
-}
 
 std::vector<u8> Unhex(const std::string& s) {
   if (s.size() % 2) throw std::runtime_error("trailing: an odd number of hex digits");
@@ -191,7 +182,7 @@ nlohmann::ordered_json DumpFont(u32 bitsPerPixel, ByteSpan bytes, GlyphSize size
   j["glyphHeight"] = size.height;
   j["bytesPerGlyph"] = per;
   j["glyphCount"] = count;
-  j["trailing"] = Hex(bytes.subspan(static_cast<std::size_t>(count * per)));
+  j["trailing"] = HexOf(bytes.subspan(static_cast<std::size_t>(count * per)));
   const bool big5 = size.width == size.height;
   nlohmann::ordered_json glyphs = nlohmann::ordered_json::array();
   std::vector<u8> pixels(static_cast<std::size_t>(size.width) * size.height);
