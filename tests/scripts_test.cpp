@@ -482,10 +482,10 @@ TEST_F(Scripts, FlashesGetShorterAsTheStepGrows) {
 
 TEST_F(Scripts, ShakeStartsFromTheScrollOfItsOwnStart) {
   Run({Command(40), Command(41)});
-  scrollX = -20;  // moved after the script started
+  scrollX = -3;  // moved after the script started
   scrollY = 0;
   ScriptStep();
-  EXPECT_EQ(shakeBaseX, -20);
+  EXPECT_EQ(shakeBaseX, -3);
   u32 frames = 0;
   ResetRandom();
   std::vector<std::pair<i32, i32>> seen;
@@ -499,7 +499,9 @@ TEST_F(Scripts, ShakeStartsFromTheScrollOfItsOwnStart) {
   ResetRandom();
   for (const auto& [x, y] : seen) {
     const i32 rx = RandomRange(1, 8), ry = RandomRange(1, 6);
-    EXPECT_EQ(x, -20 + rx);
+    // Never out of the fine scroll's range, which would move the view cell
+    // on every frame of the shake.
+    EXPECT_EQ(x, -3 + rx <= 0 ? -3 + rx : -3 - rx);
     EXPECT_EQ(y, -ry) << "a base of 0 shakes to the negative side";
     EXPECT_TRUE(rx >= 1 && rx <= 7 && ry >= 1 && ry <= 5);
   }

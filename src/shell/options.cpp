@@ -25,6 +25,8 @@ Headless runs and replays:
   --record FILE           record the input events of this run into FILE
   --shot FRAME:FILE.png   write the screen after frame pass FRAME (repeatable)
   --state-out FILE.json   write the game's state at exit
+  --new-game              start a new game at once, as the title's New game does:
+                          the opening scene (story script 1), then the village
   --start-map M --entry E start a game on map M at entry point E (default 0)
   --companion N           with --start-map: party member N (1..4) travels with
                           the leader from the start
@@ -105,6 +107,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--shot needs FRAME:FILE.png with FRAME 1 or more, not '" + v + "'");
       s.path = v.substr(colon + 1);
       o.shots.push_back(s);
+    } else if (a == "--new-game") {
+      o.newGame = true;
     } else if (a == "--start-map") {
       u32 m = 0;
       if (!value(v) || !ParseDecimal(v, 65535, m)) return fail("--start-map needs a map number (0..65535)");
@@ -128,6 +132,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "'");
     }
   }
+  if (o.newGame && o.startMap) return fail("--new-game and --start-map do not go together");
   if (o.startEntry && !o.startMap) return fail("--entry needs --start-map");
   if (o.startCompanion && !o.startMap) return fail("--companion needs --start-map");
   if (o.startScript && !o.startMap) return fail("--script needs --start-map");

@@ -24,6 +24,7 @@ struct GameOptions {
   std::optional<std::string> recordFile;
   std::vector<Screenshot> shots;
   std::optional<std::string> stateOut;
+  bool newGame = false;                    // --new-game
   std::optional<u32> startMap;
   std::optional<u32> startEntry;
   std::optional<u32> startCompanion;

@@ -75,7 +75,7 @@ StateSnapshot TakeSnapshot() {
               {"index", commandIndex},
               {"opcode", currentOpcode},
               {"movingCount", movingCount}};
-  s.view = {{"scrollX", scrollX}, {"scrollY", scrollY}};
+  s.view = {{"viewX", viewX}, {"viewY", viewY}, {"scrollX", scrollX}, {"scrollY", scrollY}};
   s.drawWorld = drawWorld;
   s.showMapLabel = showMapLabel;
   for (u32 f = 0; f < kStoryFlagCount; ++f)
@@ -204,6 +204,8 @@ int RunGame(const GameOptions& o) {
     SetStartMap(static_cast<u16>(*o.startMap), static_cast<u8>(o.startEntry.value_or(0)));
     if (o.startCompanion) SetStartCompanion(static_cast<i32>(*o.startCompanion));
     if (o.startScript) SetStartScript(*o.startScript);
+    SetFirstMode(&StartOnMap);
+  } else if (o.newGame) {
     SetFirstMode(&StartOnMap);
   }
   CreateScreenObject();

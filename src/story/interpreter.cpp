@@ -193,10 +193,14 @@ void ShakeStep() {
   shakeCounter += 1;
   scrollX = shakeBaseX;
   scrollY = shakeBaseY;
-  i32 r = RandomRange(1, 8);
-  scrollX = scrollX == 0 ? -r : scrollX + r;
-  r = RandomRange(1, 6);
-  scrollY = scrollY == 0 ? -r : scrollY + r;
+  // The shaken offset stays inside the fine scroll's range: a step that
+  // would leave it goes to the other side instead (from 0 always to the
+  // negative side). Outside the range the world's next update would move
+  // the view a whole cell, every frame of the shake, and the view would
+  // wander off.
+  auto shaken = [](i32 base, i32 r) { return base + r <= 0 ? base + r : base - r; };
+  scrollX = shaken(scrollX, RandomRange(1, 8));
+  scrollY = shaken(scrollY, RandomRange(1, 6));
   if (shakeCounter >= static_cast<i32>(kShakeFrames)) {
     shakeCounter = 0;
     Advance(AdvanceCause::Command);

@@ -15,6 +15,8 @@
 #include "world/map.h"
 #include "world/map_events.h"
 #include "world/map_people.h"
+#include "story/script_file.h"
+#include "story/story_picture.h"
 
 namespace velqara::demo {
 
@@ -42,6 +44,7 @@ std::string DemoBig5Texts() {
   // The engine's own messages: loading, objects received and used, members
   // joining and leaving, moves learned.
   if (auto engine = content::Utf8ToBig5("載入資料中得到物品使用物品加入隊伍脫離隊伍學會招式")) all += *engine;
+  all += StoryBig5Texts();
   return all;
 }
 
@@ -66,6 +69,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   InterfaceFiles interface;
   content::ImageSetFiles bar;
   std::vector<EffectSetArt> effects;
+  StoryFiles story;
   FontOptions fontOptions;
   if (!options.allGlyphs) fontOptions.onlyBig5 = DemoBig5Texts();
   const FontMaker fontMaker(fontOptions);
@@ -87,6 +91,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   for (std::size_t p = fonts.size(); p-- > 0;) jobs.push_back([&, p] { fonts[p] = fontMaker.Printer(p); });
   for (std::size_t i = 0; i < shapes.size(); ++i) jobs.push_back([&, i] { characters[i] = BuildCharacter(shapes[i]); });
   jobs.push_back([&] { effects = BuildEffectSets(); });
+  jobs.push_back([&] { story = BuildStory(); });
   jobs.push_back([&] {
     cursor = BuildWorldCursor();
     peopleTable = BuildPeople();
@@ -127,6 +132,10 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
     content::WriteFileBytes(out / e.tablePath, e.files.table);
     content::WriteFileBytes(out / e.dataPath, e.files.data);
   }
+  for (const auto& [number, bytes] : story.scripts) content::WriteFileBytes(out / content::GamePath(ScriptFileName(number)), bytes);
+  content::WriteFileText(out / content::GamePath("GW\\MP\\L1"), story.pictureList);
+  for (std::size_t line = 0; line < story.pictures.size(); ++line)
+    content::WriteFileBytes(out / content::GamePath(StoryPictureFileName(static_cast<u32>(line + 1))), story.pictures[line]);
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const CharacterFiles& files = characters[i];
     char number[8];

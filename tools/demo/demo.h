@@ -72,6 +72,22 @@ inline constexpr int kForestEastExitX = 273;
 inline constexpr int kForestFindX = 256, kForestFindY = 257;
 inline constexpr std::array<u8, 2> kForestFindObjects = {1, 3};  // 金創藥, 清心散
 inline constexpr u32 kForestFindFlag = 102;
+// The story's flags. The opening sets kCompanionMeetsFlag, and the
+// village's event 1 (automatic) then has the companion join the party once;
+// at its end it sets kOpeningDoneFlag, and event 2 starts script 3 once;
+// stepping onto the band of path cells at the wood clearing's east edge
+// (event 2) sets kWoodAmbushFlag, and event 3 (automatic) then starts the
+// ambush, script 2, once.
+inline constexpr u32 kCompanionSlot = 1;
+inline constexpr u32 kCompanionMeetsFlag = 103;
+inline constexpr u32 kCompanionJoinedFlag = 104;
+inline constexpr u32 kWoodAmbushFlag = 105;
+inline constexpr u32 kWoodAmbushSeenFlag = 106;
+inline constexpr u32 kOpeningDoneFlag = 107;
+inline constexpr u32 kOpeningSeenFlag = 108;
+inline constexpr u32 kAmbushScript = 2;
+inline constexpr u32 kAfterOpeningScript = 3;
+inline constexpr int kAmbushBandX = 265;  // the band: x 264..265, y 255..260
 content::Bytes AddVillageEvents(MapFiles& village);
 content::Bytes AddForestEvents(MapFiles& forest);
 
@@ -179,5 +195,19 @@ struct EffectSetArt {
 };
 std::vector<EffectSetArt> BuildEffectSets();
 
+// The story (story.cpp): the scripts by number (1 the opening scene of a new
+// game, 2 the ambush in the wood, 3 the return to the square after the
+// opening), the picture list "GW\MP\L1" and its
+// pictures in line order (line 1: picture kWantedNotice, a wanted notice
+// for the bandit on a hanging scroll).
+inline constexpr u32 kWantedNotice = 1;
+struct StoryFiles {
+  std::vector<std::pair<u32, content::Bytes>> scripts;
+  std::string pictureList;
+  std::vector<content::Bytes> pictures;
+};
+StoryFiles BuildStory();
+// The scripts' captions, in Big5.
+std::string StoryBig5Texts();
 
 }  // namespace velqara::demo

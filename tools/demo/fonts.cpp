@@ -63,7 +63,7 @@ class Rasteriser {
   }
 
   // Draws code point cp into a cell of w x h values: 0/1 when `levels` is 2,
-  // 0..15 when it is 16. Glyphs are centred on their advance, sit on the
+  // 0..15 when it is 16, 0..255 when it is 256. Glyphs are centred on their advance, sit on the
   // baseline, and are moved inside the cell when they would stick out.
   void Render(u32 cp, u32 w, u32 h, u32 levels, u8* cell) {
     const FT_UInt index = FT_Get_Char_Index(face_, cp);
@@ -91,7 +91,7 @@ class Rasteriser {
         if (bm.pixel_mode == FT_PIXEL_MODE_MONO) v = (row[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0;
         else v = row[c];
         cell[static_cast<std::size_t>(y) * w + x] =
-            static_cast<u8>(levels == 2 ? (v >= 128 ? 1 : 0) : (v * 15 + 127) / 255);
+            static_cast<u8>(levels == 2 ? (v >= 128 ? 1 : 0) : levels == 256 ? v : (v * 15 + 127) / 255);
       }
     }
   }
@@ -190,6 +190,16 @@ std::vector<FontFile> BuildFonts(const FontOptions& options) {
   for (std::size_t p = 0; p < maker.Printers(); ++p)
     for (FontFile& f : maker.Printer(p)) files.push_back(std::move(f));
   return files;
+}
+
+std::vector<u8> DrawGlyph(std::string_view utf8, u32 pixels) {
+  const auto font = FindCjkFont();
+  if (!font) throw std::runtime_error("no Traditional Chinese font found to draw with");
+  Rasteriser r(*font);
+  r.SetSize(pixels);
+  std::vector<u8> cell(static_cast<std::size_t>(pixels) * pixels, 0);
+  r.Render(FirstCodePoint(std::string(utf8)), pixels, pixels, 256, cell.data());
+  return cell;
 }
 
 std::vector<std::string> LangLines() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/byte_writer.h"
@@ -53,6 +54,11 @@ class FontMaker {
   std::vector<u32> ascii_;  // the code point of every glyph, 0 for a blank one
   std::vector<u32> big5_;
 };
+
+// The first character of `utf8` drawn `pixels` high from the same font:
+// coverage 0..255 in a pixels x pixels square, top row first. Throws as
+// BuildFonts.
+std::vector<u8> DrawGlyph(std::string_view utf8, u32 pixels);
 
 // The demo's Lang.str lines 0..40, in Big5.
 std::vector<std::string> LangLines();

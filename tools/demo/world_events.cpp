@@ -22,8 +22,22 @@ content::Bytes AddVillageEvents(MapFiles& village) {
   MarkCells(village.cells, exit, kCodeOf0);
   // The road's end lies in the strip along the edge that nobody else walks.
   for (auto [x, y] : exit) village.cells.SetCollision(static_cast<u32>(x), static_cast<u32>(y), 0);
-  const MapEvent toForest = content::MapExitEvent(static_cast<u16>(kForestMap), static_cast<u8>(kForestEastEntry));
-  return content::EncodeEventFile(std::span(&toForest, 1));
+  std::array<MapEvent, 3> events{};
+  events[0] = content::MapExitEvent(static_cast<u16>(kForestMap), static_cast<u8>(kForestEastEntry));
+  // The companion joins once the opening has brought them together.
+  events[1].type = 11;
+  events[1].p[0] = kCompanionSlot;
+  events[1].needSet[0] = kCompanionMeetsFlag;
+  events[1].needClear[0] = kCompanionJoinedFlag;
+  events[1].setOnFire[0] = kCompanionJoinedFlag;
+  // The opening's end hands over to the script that brings the party to the
+  // square.
+  events[2].type = 7;
+  events[2].p[0] = kAfterOpeningScript;
+  events[2].needSet[0] = kOpeningDoneFlag;
+  events[2].needClear[0] = kOpeningSeenFlag;
+  events[2].setOnFire[0] = kOpeningSeenFlag;
+  return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 
 content::Bytes AddForestEvents(MapFiles& forest) {
@@ -35,12 +49,26 @@ content::Bytes AddForestEvents(MapFiles& forest) {
   const std::pair<int, int> find[] = {{kForestFindX, kForestFindY}};
   MarkCells(forest.cells, find, kCodeOf1);
 
-  std::array<MapEvent, 2> events{};
+  // The clearing's east edge, across the path: the ambush waits there.
+  constexpr u8 kCodeOf2 = 3;
+  for (int x = kAmbushBandX - 1; x <= kAmbushBandX; ++x)
+    for (int y = 255; y <= 260; ++y) forest.cells.SetEvent(static_cast<u32>(x), static_cast<u32>(y), kCodeOf2);
+
+  std::array<MapEvent, 4> events{};
   events[0] = content::MapExitEvent(static_cast<u16>(kVillageMap), static_cast<u8>(kVillageWestEntry));
   const u8 gifts[] = {kForestFindObjects[0], kForestFindObjects[1]};
   events[1] = content::ReceiveItemsEvent(gifts);
   events[1].needClear[0] = kForestFindFlag;
   events[1].setOnFire[0] = kForestFindFlag;
+  // Stepping into the band marks it (once); the mark starts the ambush.
+  events[2].type = 9;
+  events[2].needClear[0] = kWoodAmbushFlag;
+  events[2].setOnFire[0] = kWoodAmbushFlag;
+  events[3].type = 7;
+  events[3].p[0] = kAmbushScript;
+  events[3].needSet[0] = kWoodAmbushFlag;
+  events[3].needClear[0] = kWoodAmbushSeenFlag;
+  events[3].setOnFire[0] = kWoodAmbushSeenFlag;
   return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 
