@@ -638,6 +638,11 @@ u8 CountScriptedWalks() {
 
 void SetScriptTraceSink(ScriptTraceSink sink) { traceSink = std::move(sink); }
 
+void TraceScriptRun(u32 number, bool loaded) {
+  if (!traceSink) return;
+  Trace("run " + std::to_string(number) + (loaded ? "" : " (no file: nothing starts)"));
+}
+
 void TraceScriptStop(ScriptStopReason reason) {
   if (!traceSink) return;
   Trace("stop " + std::to_string(commandIndex) + " (" + StopReasonText(reason) + ")");

@@ -62,6 +62,8 @@ u8 CountScriptedWalks();
 enum class AdvanceCause : u8 { Command, Talk, Battle, Action, Walks };
 using ScriptTraceSink = std::function<void(const std::string&)>;
 void SetScriptTraceSink(ScriptTraceSink sink);
+// A script being started (loaded: its file was read), for the trace.
+void TraceScriptRun(u32 number, bool loaded);
 void TraceScriptStop(ScriptStopReason reason);
 // "Walk 0 30 40 1": the command's name (or "Op23") and its arguments.
 std::string DescribeCommand(const ScriptCommand& c);

@@ -18,7 +18,9 @@ void EndDialogueIfActive() {}
 
 // A map event or the game start: a missing script file starts nothing.
 void StartStoryScript(u32 number) {
-  if (LoadScript(number)) StartScript();
+  const bool loaded = LoadScript(number) != 0;
+  TraceScriptRun(number, loaded);
+  if (loaded) StartScript();
 }
 void StopScript() { StopScriptFor(ScriptStopReason::Other); }
 

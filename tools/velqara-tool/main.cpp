@@ -69,6 +69,8 @@ const char* const kUsage =
     "                              dump replaces only its cells)\n"
     "  pack evn IN.json OUT        rebuild a map's event file from its dump\n"
     "  pack script IN.txt OUT.db   a story script from its text form\n"
+    "  pack story-picture IN.png OUT  a story picture (GW\\MP\\MPnnn) from a PNG\n"
+    "  pack picture-list IN.json OUT  the picture list (GW\\MP\\L1) from its dump\n"
     "  pack imageset DIR/imageset.json OUT [TABLE_OUT]\n"
     "                              rebuild an image set from unpack-imageset\n"
     "  pack tga IN.png OUT         a TGA picture from a PNG\n"
@@ -651,6 +653,8 @@ int main(int argc, char** argv) {
     if (!rest.empty() && rest[0] == "tga") return velqara::tool::PackTgaCommand(rest);
     if (!rest.empty() && rest[0] == "evn") return velqara::tool::PackEventCommand(rest);
     if (!rest.empty() && rest[0] == "script") return velqara::tool::PackScriptCommand(rest);
+    if (!rest.empty() && (rest[0] == "story-picture" || rest[0] == "picture-list"))
+      return velqara::tool::PackStoryPictureCommand(rest);
     if (WantsHelp(rest)) {
       Pack(rest);
       std::fputs("\n", stdout);

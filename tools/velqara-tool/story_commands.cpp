@@ -6,6 +6,8 @@
 
 #include "content/files.h"
 #include "content/script_files.h"
+#include "content/story_pictures.h"
+#include <png.h>
 #include "core/png.h"
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
@@ -73,6 +75,80 @@ int PackScriptCommand(const std::vector<std::string>& args) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) return Fail(kFailed, "pack: cannot write " + args[2]);
+  return kOk;
+}
+
+const char* const kPackStoryPictureUsage =
+    "Usage: velqara-tool pack story-picture IN.png OUT\n"
+    "       velqara-tool pack picture-list IN.json OUT\n"
+    "\n"
+    "story-picture: writes the story picture (GW\\MP\\MPnnn) of a PNG. The\n"
+    "picture's own colours make its palette when they are 256 or fewer, else\n"
+    "256 chosen to fit them; alpha 0 is transparent, 255 opaque, and anything\n"
+    "between mixes with the screen in 64 steps. `render --as story-picture`\n"
+    "draws the file back.\n"
+    "\n"
+    "picture-list: writes the picture list (GW\\MP\\L1) from the \"lines\" of\n"
+    "its `dump` (each with number, x and y, 0..9999), in their order: line k\n"
+    "names the picture file GW\\MP\\MPkkk.\n";
+
+namespace {
+
+bool WriteOut(const std::string& file, std::span<const u8> bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int PackStoryPictureCommand(const std::vector<std::string>& args) {
+  for (const auto& a : args)
+    if (a == "--help" || a == "-h") {
+      std::fputs(kPackStoryPictureUsage, stdout);
+      return kOk;
+    }
+  if (args.size() != 3) return Fail(kBadArguments, "pack " + args[0] + " takes IN OUT");
+  if (args[0] == "picture-list") {
+    std::ifstream in(args[1]);
+    if (!in) return Fail(kBadArguments, "pack: cannot read " + args[1]);
+    const auto dump = nlohmann::json::parse(in, nullptr, false);
+    if (dump.is_discarded() || !dump.is_object() || !dump.contains("lines") || !dump["lines"].is_array())
+      return Fail(kFailed, "pack: " + args[1] + " is not a picture list's dump (no \"lines\")");
+    std::vector<content::PictureListLine> lines;
+    for (const auto& l : dump["lines"]) {
+      content::PictureListLine line;
+      for (auto [name, field] : {std::pair{"number", &line.number}, {"x", &line.x}, {"y", &line.y}}) {
+        if (!l.contains(name) || !l[name].is_number_integer() || l[name].get<i64>() < 0 || l[name].get<i64>() > 9999)
+          return Fail(kFailed, std::string("pack: every line has \"") + name + "\" from 0 to 9999");
+        *field = l[name].get<u32>();
+      }
+      lines.push_back(line);
+    }
+    const std::string text = content::EncodePictureList(lines);
+    if (!WriteOut(args[2], std::span(reinterpret_cast<const u8*>(text.data()), text.size())))
+      return Fail(kFailed, "pack: cannot write " + args[2]);
+    return kOk;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, args[1].c_str())) return Fail(kBadArguments, "pack: cannot read " + args[1] + " as PNG");
+  image.format = PNG_FORMAT_RGBA;
+  if (image.width > 0xFFFF || image.height > 0xFFFF || u64{image.width} * image.height > kStoryPictureLimit) {
+    png_image_free(&image);
+    return Fail(kFailed, "pack: " + args[1] + " is larger than a story picture can be");
+  }
+  std::vector<u8> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return Fail(kBadArguments, "pack: cannot read " + args[1] + " as PNG");
+  }
+  const content::Bytes bytes = content::EncodeStoryPicture(content::StoryPictureFromRgba(image.width, image.height, rgba));
+  if (bytes.size() > kStoryPictureLimit)
+    return Fail(kFailed, "pack: the picture takes " + std::to_string(bytes.size()) + " bytes; the game reads at most " +
+                             std::to_string(kStoryPictureLimit));
+  if (!WriteOut(args[2], bytes)) return Fail(kFailed, "pack: cannot write " + args[2]);
   return kOk;
 }
 

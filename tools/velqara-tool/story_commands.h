@@ -21,6 +21,11 @@ extern const char* const kPackScriptUsage;
 // True for dump arguments that name a script.
 bool IsScriptDump(const std::vector<std::string>& args);
 
+// `velqara-tool pack story-picture IN.png OUT` and `pack picture-list
+// IN.json OUT` (arguments from the kind on).
+int PackStoryPictureCommand(const std::vector<std::string>& args);
+extern const char* const kPackStoryPictureUsage;
+
 // "lines": [{line, number, x, y, file}], "bytes", "partialLine".
 nlohmann::ordered_json DumpPictureList(ByteSpan bytes);
 // coding, xOffset, yOffset, width, height, size; error for a file too short.
