@@ -203,7 +203,7 @@ TEST(DemoForestPath, LoadsWithItsEntriesAndAnOpenPathToTheEastEdge) {
 
 // Every event cell of the demo's maps names an event of its map's file; the
 // exits lead to entries that hold no event (no sending back and forth), and
-// the one-time find lies where the party can stand.
+// the one-time find and the ambush's marks lie where the party can stand.
 TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
 #ifdef VELQARA_TEST_DEMO
   testing::DemoDataDir demo;
@@ -225,12 +225,13 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
         if (code == 0) continue;
         ASSERT_LE(code, eventCount) << map << ": " << x << "," << y;
         const MapEvent& e = mapEvents[code - 1u];
-        EXPECT_TRUE(e.type == kEventMapExit || e.type == kEventReceive) << int(e.type);
+        // Step events only: exits, finds, and marks that only set flags.
+        EXPECT_TRUE(e.type == kEventMapExit || e.type == kEventReceive || e.type == 9) << int(e.type);
         if (e.type == kEventMapExit) {
           walkableExitCells += CollisionAt(x, y) == 0;
           exits.push_back({map, e.p[1], e.p[0]});
         } else {
-          EXPECT_EQ(CollisionAt(x, y), 0) << "the find at " << x << "," << y;
+          EXPECT_EQ(CollisionAt(x, y), 0) << "a find or a mark at " << x << "," << y;
         }
       }
     EXPECT_GT(walkableExitCells, 0u) << map;

@@ -16,6 +16,10 @@
 #include "game/game_state.h"
 #include "game/handoffs.h"
 #include "game/modes.h"
+#include "gfx/draw_page.h"
+#include "gfx/pixel_layout.h"
+#include "gfx/sprite.h"
+#include "ui/data/fonts.h"
 #include "story/interpreter.h"
 #include "story/script_file.h"
 #include "story/story_picture.h"
@@ -420,6 +424,73 @@ TEST_F(Scripts, FadesTakeTheirFramesAndFadeOutBlanksTheWorld) {
   EXPECT_EQ(FramesOn(2), 25u);
   EXPECT_EQ(FramesOn(3), 49u);
   EXPECT_TRUE(DebugHasLine("Script fade 11 with argument 5\n"));
+}
+
+// What the fades and the caption leave on the screen window: each frame's
+// darkening at its level (the world is drawn afresh every frame, so each
+// frame starts from the same picture), the fade-out's black, and the caption
+// centred on its row.
+TEST_F(Scripts, FadeLevelsAndTheCaptionOnThePage) {
+  testing::DrawingPage page;
+  DetectPixelLayout(0xF800, 0x07E0, 0x001F);
+  const u16 colour = static_cast<u16>(PackColour(200, 160, 120));
+  ASSERT_NE(colour, 0);
+  // The reference: the same darkening of one pixel of the page's top rows,
+  // outside the screen window.
+  auto darkened = [&](u32 level) {
+    page.pixels()[0] = colour;
+    FadeRect(0, 0, 1, 1, page.pixels().data(), 1280, level);
+    return page.pixels()[0];
+  };
+  auto paint = [&](u16 c) {
+    for (u32 y = 0; y < 480; ++y) std::fill_n(page.window() + y * 1280, 640, c);
+  };
+  Run({Command(11, 0), Command(12, 1), Command(7)});
+  std::vector<u16> seen, expected;
+  for (u8 index : {0, 1})
+    while (commandIndex == index && seen.size() < 200) {
+      paint(colour);
+      Frame();
+      seen.push_back(page.window()[200 * 1280 + 300]);
+    }
+  for (u32 level = 50; level >= 2; level -= 2) expected.push_back(darkened(level));
+  for (u32 level = 1; level <= 48; ++level) expected.push_back(darkened(level));
+  expected.push_back(0);  // darkened at 49, then cleared
+  EXPECT_EQ(seen, expected);
+
+#ifdef VELQARA_TEST_DEMO
+  testing::DemoDataDir demo;
+  InitTextPrinters();
+  // The printers draw into the selected page: the whole virtual page.
+  ASSERT_EQ(DefineDrawPage(1, reinterpret_cast<u8*>(page.pixels().data()), 2560, 1280, 960), 1);
+  ASSERT_EQ(SelectDrawPage(1), 1);
+  // 「春日清晨　青石村」: eight characters, so from x = (640 - 8 x 36) / 2.
+  Run({Command(4), CaptionCommand("\xAC\x4B\xA4\xE9\xB2\x4D\xB1\xE1\xA1\x40\xAB\x43\xA5\xDB\xA7\xF8"), Command(7)});
+  Frame();
+  i32 left = 640, right = -1;
+  while (commandIndex == 1 && seen.size() < 1000) {
+    paint(0);
+    Frame();
+    seen.push_back(0);
+  }
+  for (u32 y = 0; y < 480; ++y)
+    for (i32 x = 0; x < 640; ++x)
+      if (page.window()[y * 1280 + static_cast<u32>(x)] != 0) {
+        EXPECT_GE(y, 160u);
+        EXPECT_LT(y, 160u + 36);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GE(left, 176);
+  EXPECT_LE(left, 176 + 6) << "the first character starts the line";
+  // Centred for 36 pixels a character; the printer puts one more between
+  // them, and the shadow falls one pixel right.
+  EXPECT_LE(right, 176 + 8 * 37);
+  EXPECT_GE(right, 176 + 7 * 37 + 24) << "the last character ends it";
+  FreeTextPrinters();
+  FreeDrawPage(1);
+#endif
+  ResetPixelLayout();
 }
 
 TEST_F(Scripts, FadeHoldsTheWorldScreenOnlyWhileItRuns) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -121,12 +122,13 @@ int RunGame(const GameOptions& o) {
   std::vector<platform::InputEvent> events;
   if (o.inputFile) {
     std::ifstream in(*o.inputFile, std::ios::binary);
-    std::stringstream text;
-    if (!in || !(text << in.rdbuf())) {
+    // An empty file is an input with no events.
+    const std::string text = in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : "";
+    if (!in && !in.eof()) {
       Complain("cannot read input file '" + *o.inputFile + "'");
       return 2;
     }
-    auto parsed = platform::ParseInputScript(text.str());
+    auto parsed = platform::ParseInputScript(text);
     if (!parsed.error.empty()) {
       Complain(*o.inputFile + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error);
       return 2;

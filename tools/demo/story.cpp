@@ -23,7 +23,6 @@ std::string At(u32 x, u32 y) {
   return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
-constexpr u32 kHeroSlot = 0;
 constexpr u32 kAuntieWangSlot = 5;  // the village's people file
 constexpr u32 kBanditSlot = 8;
 constexpr u32 kWoodcutterSlot = 5;  // the wood's people file
