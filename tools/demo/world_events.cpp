@@ -1,5 +1,7 @@
 // The demo's map events: the road out of the village's west side leads to
-// the pine wood and back, and the clearing in the wood holds a small find.
+// the pine wood and back, and the clearing in the wood holds a small find
+// and an ambush; the opening has the companion join and hands over to the
+// square.
 #include "content/event_files.h"
 #include "demo/demo.h"
 
@@ -11,6 +13,18 @@ constexpr u8 kCodeOf0 = 1, kCodeOf1 = 2;
 
 void MarkCells(content::MapCells& cells, std::span<const std::pair<int, int>> at, u8 code) {
   for (auto [x, y] : at) cells.SetEvent(static_cast<u32>(x), static_cast<u32>(y), code);
+}
+
+// An event that fires once, when flag `after` is set (0: at once): it sets
+// `done`, which it needs clear.
+MapEvent Once(u8 type, u32 p0, u32 after, u32 done) {
+  MapEvent e;
+  e.type = type;
+  e.p[0] = p0;
+  e.needSet[0] = after;
+  e.needClear[0] = done;
+  e.setOnFire[0] = done;
+  return e;
 }
 
 }  // namespace
@@ -25,18 +39,10 @@ content::Bytes AddVillageEvents(MapFiles& village) {
   std::array<MapEvent, 3> events{};
   events[0] = content::MapExitEvent(static_cast<u16>(kForestMap), static_cast<u8>(kForestEastEntry));
   // The companion joins once the opening has brought them together.
-  events[1].type = 11;
-  events[1].p[0] = kCompanionSlot;
-  events[1].needSet[0] = kCompanionMeetsFlag;
-  events[1].needClear[0] = kCompanionJoinedFlag;
-  events[1].setOnFire[0] = kCompanionJoinedFlag;
+  events[1] = Once(11, kCompanionSlot, kCompanionMeetsFlag, kCompanionJoinedFlag);
   // The opening's end hands over to the script that brings the party to the
   // square.
-  events[2].type = 7;
-  events[2].p[0] = kAfterOpeningScript;
-  events[2].needSet[0] = kOpeningDoneFlag;
-  events[2].needClear[0] = kOpeningSeenFlag;
-  events[2].setOnFire[0] = kOpeningSeenFlag;
+  events[2] = Once(7, kAfterOpeningScript, kOpeningDoneFlag, kOpeningSeenFlag);
   return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 
@@ -61,14 +67,8 @@ content::Bytes AddForestEvents(MapFiles& forest) {
   events[1].needClear[0] = kForestFindFlag;
   events[1].setOnFire[0] = kForestFindFlag;
   // Stepping into the band marks it (once); the mark starts the ambush.
-  events[2].type = 9;
-  events[2].needClear[0] = kWoodAmbushFlag;
-  events[2].setOnFire[0] = kWoodAmbushFlag;
-  events[3].type = 7;
-  events[3].p[0] = kAmbushScript;
-  events[3].needSet[0] = kWoodAmbushFlag;
-  events[3].needClear[0] = kWoodAmbushSeenFlag;
-  events[3].setOnFire[0] = kWoodAmbushSeenFlag;
+  events[2] = Once(9, 0, 0, kWoodAmbushFlag);
+  events[3] = Once(7, kAmbushScript, kWoodAmbushFlag, kWoodAmbushSeenFlag);
   return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 
