@@ -42,6 +42,7 @@ std::string DemoBig5Texts() {
   // The engine's own messages: loading, objects received and used, members
   // joining and leaving, moves learned.
   if (auto engine = content::Utf8ToBig5("載入資料中得到物品使用物品加入隊伍脫離隊伍學會招式")) all += *engine;
+  all += TalkBig5Texts();
   return all;
 }
 
@@ -135,6 +136,8 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
     content::WriteFileBytes(out / "Chr" / (std::string("cwd") + number), files.images.data);
     content::WriteFileText(out / "Chr" / (std::string("ani") + number), files.animations);
   }
+  for (const TalkArt& t : BuildTalkArt()) content::WriteFileBytes(out / t.path, t.bytes);
+  for (const TalkArt& t : BuildSayFiles()) content::WriteFileBytes(out / t.path, t.bytes);
 }
 
 }  // namespace velqara::demo
