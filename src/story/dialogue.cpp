@@ -405,6 +405,8 @@ void ReleaseDialogue() {
   portrait.Clear();
   talkFrame.Clear();
   portraitNumber = 0;
+  portraitSide = 0;
+  textColour = 0;
 }
 
 // The game's seams.

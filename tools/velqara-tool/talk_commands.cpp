@@ -92,8 +92,9 @@ int DumpTalkCommand(const std::vector<std::string>& args) {
     nlohmann::ordered_json j;
     j["file"] = files[0];
     j["kind"] = "rap";
-    j.update(DumpTalkPicture(bytes, error));
+    const nlohmann::ordered_json fields = DumpTalkPicture(bytes, error);
     if (!error.empty()) return Fail(kFailed, "dump: " + files[0] + ": " + error);
+    j.update(fields);
     std::printf("%s\n", j.dump(2).c_str());
   }
   return kOk;
