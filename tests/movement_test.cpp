@@ -25,6 +25,7 @@
 #include "world/map_people.h"
 #include "world/path_finding.h"
 #include "world/story_flags.h"
+#include "story/dialogue.h"
 #include "world/talk.h"
 #include "world/world_seams.h"
 #include "world/view.h"
@@ -524,8 +525,8 @@ TEST_F(Talking, APersonFarAwayIsApproachedStepByStepThenTalkedTo) {
   EXPECT_TRUE(leader.pixelX < person.pixelX ? person.facing >= 5 : person.facing <= 3)
       << "the person looks toward the leader's side";
 
-  // The talk ends (for now as soon as the dialogue's step runs): everybody
-  // is free and nobody is the talk's target, so it does not start again.
+  // The talk ends: everybody is free and nobody is the talk's target, so it
+  // does not start again.
   EndTalk();
   EXPECT_EQ(person.talking, 0u);
   EXPECT_EQ(talkTarget, -1);

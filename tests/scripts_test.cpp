@@ -31,6 +31,7 @@
 #include "world/movement.h"
 #include "world/path_finding.h"
 #include "world/story_flags.h"
+#include "story/dialogue.h"
 #include "world/talk.h"
 #include "world/view.h"
 #include "world/world_seams.h"

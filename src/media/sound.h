@@ -20,4 +20,9 @@ void StopSoundEffect(u32 n);
 void StartMusic(u32 track);
 void RestartMusic();
 
+// How often effect n was asked for since the last reset, whether or not a
+// device plays it (tests).
+u32 SoundEffectRequests(u32 n);
+void ResetSoundEffectRequests();
+
 }  // namespace velqara

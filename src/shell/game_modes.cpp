@@ -264,6 +264,7 @@ void MapChangeFade() {
   ResetFloatingTexts();
   LoadingBarTo(1, kBarX, 100, 20, kBarHeight);
   ResetTalk();
+  ResetDialogueForMap();
   LoadTalkFile(targetMap);
   LoadingBarTo(1, kBarX, 100, 60, kBarHeight);
   LoadMap(targetMap);

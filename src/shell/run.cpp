@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -5,6 +7,8 @@
 #include <optional>
 #include <iterator>
 #include <sstream>
+
+#include <iconv.h>
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +27,9 @@
 #include "world/movement.h"
 #include "world/story_flags.h"
 #include "world/view.h"
+#include "story/dialogue.h"
 #include "story/interpreter.h"
+#include "world/talk.h"
 
 namespace velqara {
 namespace {
@@ -31,6 +37,39 @@ namespace {
 namespace fs = std::filesystem;
 
 void Complain(const std::string& text) { std::fprintf(stderr, "velqara: %s\n", text.c_str()); }
+
+// A Big5 text of the game as UTF-8 for the state file; a byte the
+// conversion cannot take becomes U+FFFD.
+std::string Big5AsUtf8(std::string_view big5) {
+  iconv_t cd = iconv_open("UTF-8", "CP950");
+  if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-8", "BIG5");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(big5);
+  std::string out;
+  while (!big5.empty()) {
+    char buffer[256];
+    char* src = const_cast<char*>(big5.data());
+    std::size_t srcLeft = big5.size();
+    char* dst = buffer;
+    std::size_t dstLeft = sizeof buffer;
+    const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    const std::size_t used = big5.size() - srcLeft;
+    big5.remove_prefix(used);
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += "\xEF\xBF\xBD";
+      big5.remove_prefix(std::min<std::size_t>(big5.size(), big5.size() >= 2 && static_cast<unsigned char>(big5[0]) >= 0x81 ? 2 : 1));
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+std::string Big5AsUtf8(const u8* text, std::size_t capacity) {
+  std::size_t n = 0;
+  while (n < capacity && text[n] != 0) ++n;
+  return Big5AsUtf8(std::string_view(reinterpret_cast<const char*>(text), n));
+}
 
 bool WriteScreenshot(const std::string& path) {
   const platform::MemorySurface* front = platform::CurrentPrimarySurface();
@@ -52,6 +91,8 @@ struct StateSnapshot {
   nlohmann::json view;                                  // the view's scroll
   u32 drawWorld = 0, showMapLabel = 0;
   std::vector<u32> storyFlags;                          // the set ones
+  nlohmann::json talk;                                  // the dialogue's state, while a talk runs
+  nlohmann::json party = nlohmann::json::array();       // the party's slots and what they carry
 };
 
 StateSnapshot TakeSnapshot() {
@@ -81,6 +122,31 @@ StateSnapshot TakeSnapshot() {
   s.showMapLabel = showMapLabel;
   for (u32 f = 0; f < kStoryFlagCount; ++f)
     if (storyFlags[f]) s.storyFlags.push_back(f);
+  if (talkActive || objectMessage[0] != 0) {
+    nlohmann::json lines = nlohmann::json::array();
+    for (u32 k = 0; k < kTalkLines; ++k) lines.push_back(Big5AsUtf8(talkLines[k].data(), kTalkLineBytes));
+    s.talk = {{"active", talkActive},
+              {"wait", talkWait},
+              {"pageFull", pageFull},
+              {"line", talkLine},
+              {"column", talkColumn},
+              {"position", talkPos},
+              {"lines", lines},
+              {"textColour", textColour},
+              {"portrait", portraitOn ? portraitNumber : 0},
+              {"portraitSide", portraitSide},
+              {"objectMessage", Big5AsUtf8(objectMessage.data(), objectMessage.size())},
+              {"typingDelay", typingDelay}};
+  }
+  if (currentMap) {
+    for (u32 slot = 0; slot < kPartySlots; ++slot) {
+      const CharacterRecord& r = characters[slot];
+      nlohmann::json items = nlohmann::json::array();
+      for (u32 k = 0; k < kItemSlots; ++k)
+        if (r.itemIds[k] != 0) items.push_back({{"id", r.itemIds[k]}, {"count", r.itemCounts[k]}});
+      s.party.push_back({{"slot", slot}, {"items", items}, {"specialObject", r.profile.specialObject}});
+    }
+  }
   return s;
 }
 
@@ -96,6 +162,8 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   state["drawWorld"] = snapshot.drawWorld;
   state["showMapLabel"] = snapshot.showMapLabel;
   state["storyFlags"] = snapshot.storyFlags;
+  if (!snapshot.party.empty()) state["party"] = snapshot.party;
+  if (!snapshot.talk.is_null()) state["talk"] = snapshot.talk;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);

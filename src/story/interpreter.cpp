@@ -16,6 +16,7 @@
 #include "gfx/screen.h"
 #include "gfx/transitions.h"
 #include "media/sound.h"
+#include "story/dialogue.h"
 #include "story/story_picture.h"
 #include "story/story_seams.h"
 #include "ui/data/fonts.h"
@@ -161,20 +162,18 @@ void PlaceEffect(EffectSet set, MapPixel at, u32& x, u32& y) {
 }
 
 void LoadSay(u8 number) {
-  ResetTalk();
-  talkPictureOn = 0;
+  ClearTalkState();
+  CloseTalkPicture();
   char name[32];
   std::snprintf(name, sizeof name, "%s%03d", "ReHearse\\Say.", number);
   auto file = ReadDataFile(name);
   if (!file) {
+    // The talk that follows is empty and ends at the first press.
     DebugPrint("Open Say File failed !\n");
-    sayBuffer.clear();
     return;
   }
   sayBuffer = std::move(*file);
-  const std::size_t n = std::min<std::size_t>(sayBuffer.size(), talkText.size());
-  std::copy_n(sayBuffer.begin(), n, talkText.begin());
-  talkTextLength = static_cast<u32>(n);
+  SetTalkText(sayBuffer);
 }
 
 // op 3: what a fired map exit leaves for the event-message dispatcher.
@@ -464,8 +463,9 @@ void StartCommand(const ScriptCommand& c) {
       PlaySoundEffect(kSoundPicture);
       Advance(AdvanceCause::Command);
       break;
-    case 62:  // ClosePicture
+    case 62:  // ClosePicture: the picture goes, not only its updates
       talkPictureOn = 0;
+      ReleasePicture();
       Advance(AdvanceCause::Command);
       break;
     case 43: case 45: case 47: case 50: case 52: case 54: case 56: case 57: case 59: case 60: case 61:

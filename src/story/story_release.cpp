@@ -1,5 +1,11 @@
 #include "story/story_release.h"
 
+#include "story/dialogue.h"
+#include "world/map_people.h"
+
 namespace velqara {
-void ReleaseTalk() {}
+void ReleaseTalk() {
+  talkFile.reset();
+  ReleaseDialogue();
+}
 }  // namespace velqara

@@ -1,20 +1,21 @@
 #include "story/story_seams.h"
 
 #include "game/handoffs.h"
+#include "story/dialogue.h"
 #include "story/interpreter.h"
 #include "story/script_file.h"
 #include "world/talk.h"
 
 namespace velqara {
 
-// Until the dialogue exists a talk ends as soon as it has begun: its
-// passage is in talkText, the flags its trigger set stay set.
-void DialogueStep() {
+void DialogueStep() { TalkUpdate(); }
+void DrawDialogue() { TalkDraw(); }
+// A new map (or a new game): no talk runs, nothing of the last one shows,
+// and the typing follows the text-speed setting.
+void ResetDialogueForMap() { ResetDialogue(); }
+void EndDialogueIfActive() {
   if (talkActive) EndTalk();
 }
-void DrawDialogue() {}
-void ResetDialogueForMap() {}
-void EndDialogueIfActive() {}
 
 // A map event or the game start: a missing script file starts nothing.
 void StartStoryScript(u32 number) {

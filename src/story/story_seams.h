@@ -1,6 +1,5 @@
 #pragma once
-// The story's steps as the game modes call them. The dialogue's are
-// filled in when the dialogue arrives; until then they do nothing.
+// The story's steps as the game modes call them.
 namespace velqara {
 
 // Story scripts.

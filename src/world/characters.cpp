@@ -27,6 +27,7 @@ std::array<u8, kPartySlots> partyShapes{};
 std::array<u8, kCharacterSlots> hostileList{};
 u8 hostileCount = 0;
 i8 walkingSpeed = 2;
+i8 textSpeed = 5;
 
 namespace {
 
@@ -392,6 +393,7 @@ void ResetCharacters() {
   hostileList.fill(0);
   hostileCount = 0;
   walkingSpeed = 2;
+  textSpeed = 5;
 }
 
 // ---------------------------------------------------------------- seams

@@ -83,6 +83,9 @@ extern u8 hostileCount;
 // The walking-speed setting (0..10, 2 at start) that SetStepTiming reads;
 // the settings form writes it.
 extern i8 walkingSpeed;
+// The text-speed setting (0..10, 5 at start) that the talk's typing delay
+// follows; the settings form writes it too.
+extern i8 textSpeed;
 
 // --- set-up on a map load
 // All the character set-up of a map load (GameStart, MapChangeFade).

@@ -16,7 +16,7 @@ namespace velqara {
 
 u32 talkActive = 0;
 u8 talkPictureOn = 0;
-std::array<u8, kTalkBufferBytes> talkText{};
+std::array<u8, kTalkBufferBytes + kTalkTextPad> talkText{};
 u32 talkTextLength = 0;
 bool talkFromTalkPoint = false;
 StepTimer talkTimer;
@@ -48,8 +48,7 @@ bool FireTriggerWithPassage(u32 slot, std::array<u8, kTalkBufferBytes>& text, u3
 
 void BeginWithPassage(u32 slot, const std::array<u8, kTalkBufferBytes>& text, u32 length) {
   StartTalk(slot);
-  talkText = text;
-  talkTextLength = length;
+  SetTalkText(std::span(text).first(length));
 }
 
 }  // namespace
@@ -100,6 +99,7 @@ void TalkPointClick() {
   if (!FireTriggerWithPassage(static_cast<u32>(person), text, length)) return;
   BeginWithPassage(static_cast<u32>(person), text, length);
   talkFromTalkPoint = true;
+  ReloadTalkFrame();
   talkTarget = person;
 }
 
@@ -107,26 +107,18 @@ void StartTalk(u32 slot) {
   if (slot >= kCharacterSlots) return;
   talkActive = 1;
   talkFromTalkPoint = false;
-  talkText.fill(0);
-  talkTextLength = 0;
+  PrepareTalk();
   characters[slot].action = 0;
   characters[slot].talking = 1;
   for (u32 s = 0; s < kPartySlots; ++s) characters[s].action = 0;
   talkTimer.Start();
 }
 
-void EndTalk() {
-  talkActive = 0;
-  leftDown = 0;
-  if (talkTarget >= 0 && talkTarget < static_cast<i32>(kCharacterSlots)) {
-    characters[static_cast<u32>(talkTarget)].talking = 0;
-    for (u32 s = 0; s < kPartySlots; ++s) characters[s].talking = 0;
-  }
-  talkTarget = -1;
-  pathBuffer.fill(0);
-  // The talk may have changed flags; a running script moves on instead.
-  if (!scriptRunning) RequestAutoEvents();
-  else ScriptTalkDone();
+void SetTalkText(std::span<const u8> text) {
+  talkText.fill(0);
+  const std::size_t n = std::min<std::size_t>(text.size(), kTalkBufferBytes);
+  std::copy_n(text.begin(), n, talkText.begin());
+  talkTextLength = static_cast<u32>(n);
 }
 
 void ResetTalk() {

@@ -1,8 +1,10 @@
 #pragma once
 // Talking in the world: walking up to a clicked person and starting the
 // talk when near enough, talk points on the map, and the talk text the
-// dialogue shows.
+// dialogue shows. The talk itself, its end included, is the dialogue's
+// (story/dialogue.h).
 #include <array>
+#include <span>
 
 #include "core/clock.h"
 #include "core/types.h"
@@ -14,9 +16,15 @@ namespace velqara {
 extern u32 talkActive;
 // 1 while a story picture is shown inside the talk.
 extern u8 talkPictureOn;
-// The passage of the current talk and its length.
-extern std::array<u8, kTalkBufferBytes> talkText;
+// Zero bytes kept after the talk text's 6000: an element read at the text's
+// last bytes (a mark's digits, a character's second byte) ends in them.
+inline constexpr u32 kTalkTextPad = 16;
+// The text of the current talk (a passage or a Say file, at most 6000
+// bytes, zeros after it) and its length.
+extern std::array<u8, kTalkBufferBytes + kTalkTextPad> talkText;
 extern u32 talkTextLength;
+// Puts `text` (cut at 6000 bytes) into the talk text.
+void SetTalkText(std::span<const u8> text);
 // The current talk began at a talk point on the map, not at a person.
 extern bool talkFromTalkPoint;
 extern StepTimer talkTimer;
@@ -30,11 +38,9 @@ bool ApproachAndTalk();
 // A left click on a talk point (an event of type 4) near the leader talks
 // with the event's person.
 void TalkPointClick();
-// Begins a talk with the person in `slot`.
+// Begins a talk with the person in `slot`: the dialogue starts a new talk,
+// the person and the party stand.
 void StartTalk(u32 slot);
-// Ends the talk: the person and the party are free again and nobody is
-// the talk's target.
-void EndTalk();
 // The talk state of a map load: no talk, empty text, timer restarted.
 void ResetTalk();
 

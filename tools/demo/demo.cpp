@@ -45,6 +45,7 @@ std::string DemoBig5Texts() {
   // joining and leaving, moves learned.
   if (auto engine = content::Utf8ToBig5("載入資料中得到物品使用物品加入隊伍脫離隊伍學會招式")) all += *engine;
   all += StoryBig5Texts();
+  all += TalkBig5Texts();
   return all;
 }
 
@@ -144,6 +145,8 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
     content::WriteFileBytes(out / "Chr" / (std::string("cwd") + number), files.images.data);
     content::WriteFileText(out / "Chr" / (std::string("ani") + number), files.animations);
   }
+  for (const TalkArt& t : BuildTalkArt()) content::WriteFileBytes(out / t.path, t.bytes);
+  for (const TalkArt& t : BuildSayFiles()) content::WriteFileBytes(out / t.path, t.bytes);
 }
 
 }  // namespace velqara::demo

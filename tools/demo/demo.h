@@ -209,5 +209,32 @@ struct StoryFiles {
 StoryFiles BuildStory();
 // The scripts' captions, in Big5.
 std::string StoryBig5Texts();
+// The talk's pictures: a portrait for everyone who speaks ("Root\NNN.rap":
+// 2 the hero, 3 and 4 his companions, 60, 61 and 62 the villagers, 63 the
+// woodcutter, 130 the bandit, 107 the stand-in for a portrait that is
+// missing) and the two talk frames ("Misc\Tlk001.rap" with the portrait on
+// the left, "Misc\Tlk002.rap" on the right). Portraits below 54 stand on the
+// left of the talk, the others on the right.
+inline constexpr std::array<u32, 9> kPortraitNumbers = {2, 3, 4, 60, 61, 62, 63, 107, 130};
+inline constexpr u32 kWoodcutterPortrait = 63;
+struct TalkArt {
+  std::string path;  // below the data directory, with '/'
+  content::Bytes bytes;
+};
+std::vector<TalkArt> BuildTalkArt();
+// The story's Say files: "ReHearse\Say.001", the opening scene's talk
+// between the hero (left) and Auntie Wang (right).
+inline constexpr u32 kOpeningSay = 1;
+std::vector<TalkArt> BuildSayFiles();
+// The Big5 texts of the Say files.
+std::string SayBig5Texts();
+// Fisherman Li gives the hero a medicine the first time they talk.
+inline constexpr u32 kLiGiftFlag = 110;
+// Every Big5 text the talks show (the people's talk files and the Say files).
+std::string TalkBig5Texts();
+// The talk text of a form written as the toolkit's text form (UTF-8, marks
+// as written); throws std::invalid_argument when it has no Big5 form.
+content::Bytes TalkText(const char* form);
+
 
 }  // namespace velqara::demo

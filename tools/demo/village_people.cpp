@@ -37,16 +37,36 @@ constexpr Villager kVillagers[] = {
     {8, "山賊", kBanditShape, 244, 264, 242, 262, 247, 266, 3, 120, 40, 20, 10, 15, 30, 20},
 };
 
-// What they say: talk text with "/nn" for a new line and "/oo" for the end.
-constexpr const char* kWangFirst = "王大娘：哎呀，是你啊！/nn村口的山賊又出來搶東西了，/nn你出門可要小心。/oo";
-constexpr const char* kWangLater = "王大娘：聽說後山的/nn竹林裡藏著寶物呢。/oo";
-constexpr const char* kLi = "李漁夫：今天湖裡的魚/nn特別多，要不要買幾條？/oo";
-constexpr const char* kShunziFirst = "小順子：大哥哥，陪我/nn玩捉迷藏好不好？/oo";
-constexpr const char* kShunziLater = "小順子：王大娘又在/nn說山賊的事了吧？/nn她最愛嚇唬人了。/oo";
-constexpr const char* kBandit = "山賊：此路是我開，/nn此樹是我栽！/nn要想過此路，留下買路財！/oo";
+// What they say, in the toolkit's text form: "/h060 " a portrait (below 54
+// on the left, the others on the right), "/nn " a new line, "/pp " a page
+// break, "/c02 " red text for the page, "/g001 " a gift (object 1, the wound
+// medicine), "/oo" the end. Thirteen characters fit on a line.
+constexpr const char* kWangFirst =
+    "/h060 王大娘：哎呀，是你啊！/nn 村口的山賊又出來/nn 搶東西了。/pp "
+    "/h002 林逸風：山賊在哪裡？/pp "
+    "/h060 王大娘：就在西南邊的/nn 田地旁。你出門/nn 可要小心。/oo";
+constexpr const char* kWangLater = "/h060 王大娘：聽說後山的/nn 竹林裡藏著寶物呢。/oo";
+constexpr const char* kLiFirst =
+    "/h061 李漁夫：今天湖裡的魚/nn 特別多！/pp "
+    "/h061 李漁夫：少俠看來走了/nn 不少路，這包藥/nn 你拿去吧。/g001 /pp "
+    "/h002 林逸風：多謝大叔！/oo";
+constexpr const char* kLi = "/h061 李漁夫：今天湖裡的魚/nn 特別多，要不要/nn 買幾條？/oo";
+constexpr const char* kShunziFirst =
+    "/h062 小順子：大哥哥，陪我/nn 玩捉迷藏好不好？/pp "
+    "/h002 林逸風：下次吧，/nn 我還有事要辦。/oo";
+constexpr const char* kShunziLater = "/h062 小順子：王大娘又在/nn 說山賊的事了吧？/nn 她最愛嚇唬人了。/oo";
+constexpr const char* kBandit =
+    "/h130 山賊：此路是我開，/nn 此樹是我栽！/pp "
+    "/c02 山賊：要想過此路，/nn 留下買路財！/pp "
+    "/c00 /h002 林逸風：好大的口氣。/oo";
 
 constexpr Villager kWoodcutter = {5, "老樵夫", kWoodcutterShape, 260, 257, 258, 255, 262, 259, 4, 140, 20, 14, 12, 10, 0, 0};
-constexpr const char* kWoodcutterSays = "老樵夫：這條小路往東/nn一直通到青石村。/nn池塘邊好像有人掉了東西。/oo";
+constexpr const char* kWoodcutterSays =
+    "/h063 老樵夫：這條小路往東/nn 一直通到青石村。/pp "
+    "/h063 老樵夫：池塘邊好像/nn 有人掉了東西，/nn 你去看看吧。/oo";
+
+constexpr const char* kAllTalks[] = {kWangFirst, kWangLater,   kLiFirst, kLi,
+                                     kShunziFirst, kShunziLater, kBandit, kWoodcutterSays};
 
 void AddPeople(PeopleFile& file, const content::MapCells& cells, std::span<const Villager> people) {
   for (const Villager& v : people) {
@@ -88,14 +108,16 @@ VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells) {
   content::TalkFileWriter talk;
   u32 k = 0;
   auto add = [&](u32 slot, const char* text) -> TalkTrigger& {
-    file.triggers[k] = content::TriggerFor(slot, talk.Add(Big5(text)));
+    file.triggers[k] = content::TriggerFor(slot, talk.Add(TalkText(text)));
     return file.triggers[k++].fields;
   };
   // Auntie Wang warns of the bandit first (which sets the flag), then has
   // other news; the later trigger wins once both hold.
   add(5, kWangFirst).setOnFire[0] = kHeardOfBanditFlag;
   add(5, kWangLater).needSet[0] = kHeardOfBanditFlag;
-  add(6, kLi);
+  // Fisherman Li gives a medicine once; then he only sells fish.
+  add(6, kLiFirst).setOnFire[0] = kLiGiftFlag;
+  add(6, kLi).needSet[0] = kLiGiftFlag;
   TalkTrigger& shunzi = add(7, kShunziFirst);
   shunzi.needClear[0] = kHeardOfBanditFlag;
   add(7, kShunziLater).needSet[0] = kHeardOfBanditFlag;
@@ -107,8 +129,19 @@ VillagePeopleFiles BuildForestPeople(const content::MapCells& cells) {
   PeopleFile file;
   AddPeople(file, cells, std::span(&kWoodcutter, 1));
   content::TalkFileWriter talk;
-  file.triggers[0] = content::TriggerFor(kWoodcutter.slot, talk.Add(Big5(kWoodcutterSays)));
+  file.triggers[0] = content::TriggerFor(kWoodcutter.slot, talk.Add(TalkText(kWoodcutterSays)));
   return {content::EncodePeopleFile(file), talk.bytes()};
+}
+
+std::string TalkBig5Texts() {
+  std::string all;
+  for (const char* text : kAllTalks) {
+    const content::Bytes bytes = TalkText(text);
+    all.append(bytes.begin(), bytes.end());
+  }
+  for (const Villager& v : kVillagers) all += Big5(v.name);
+  all += Big5(kWoodcutter.name);
+  return all + SayBig5Texts();
 }
 
 }  // namespace velqara::demo

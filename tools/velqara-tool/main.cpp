@@ -29,6 +29,7 @@
 #include "velqara-tool/render.h"
 #include "velqara-tool/text_tool.h"
 #include "velqara-tool/story_commands.h"
+#include "velqara-tool/talk_commands.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ const char* const kUsage =
     "                              extension, or EvnNNNNN: evn, L1:\n"
     "                              picture-list, MPnnn: story-picture)\n"
     "  dump [--as script] FILE.db  a story script in its text form\n"
+    "  dump --as talk FILE         a map's talk file (Map\\TlkNNNNN) in its text\n"
+    "                              form: UTF-8 with the talk's marks as written\n"
+    "  dump [--as say] FILE        a Say file (ReHearse\\Say.NNN) in its text form\n"
+    "  dump [--as rap] FILE.rap    a portrait or talk frame: size and coverage\n"
     "  dump map --data DIR NUMBER [--cells X0 Y0 X1 Y1]\n"
     "                              a whole map: header, animations, cells\n"
     "  unpack-imageset [--table TABLE] DATA OUTDIR\n"
@@ -71,6 +76,9 @@ const char* const kUsage =
     "  pack script IN.txt OUT.db   a story script from its text form\n"
     "  pack story-picture IN.png OUT  a story picture (GW\\MP\\MPnnn) from a PNG\n"
     "  pack picture-list IN.json OUT  the picture list (GW\\MP\\L1) from its dump\n"
+    "  pack talk|say IN.txt OUT    a talk file or a Say file from its text form\n"
+    "  pack rap IN.png OUT.rap     a portrait or talk frame from a PNG (its\n"
+    "                              alpha is the picture's coverage)\n"
     "  pack imageset DIR/imageset.json OUT [TABLE_OUT]\n"
     "                              rebuild an image set from unpack-imageset\n"
     "  pack tga IN.png OUT         a TGA picture from a PNG\n"
@@ -81,6 +89,9 @@ const char* const kUsage =
     "                              (FX, FY) to (TX, TY): step count, then codes\n"
     "  render --as KIND FILE OUT.png  draw an interface picture as PNG\n"
     "  render --as tga FILE OUT.png   a TGA picture as PNG (black: alpha 0)\n"
+    "  render --as rap [--layout 555|565] FILE OUT.png\n"
+    "                              a portrait or talk frame (.rap) as PNG, its\n"
+    "                              coverage as alpha\n"
     "  render --as story-picture [--layout 555|565] FILE OUT.png\n"
     "                              a story picture (GW\\MP\\MPnnn) as PNG\n"
     "  render [TABLE] DATA INDEX OUT.png\n"
@@ -160,6 +171,11 @@ const char* const kDumpUsage =
     "       xOffset, yOffset, width, height, size\n"
     "  script  a story script (*.db): not JSON but its text form, the one\n"
     "       `velqara-tool pack script` reads (pack script --help)\n"
+    "  talk, say  a map's talk file, a Say file (ReHearse\\Say.NNN, known by its\n"
+    "       name): not JSON but the text form `velqara-tool pack talk|say` reads\n"
+    "       (pack talk --help)\n"
+    "  rap  a portrait or talk frame (*.rap): width, height, widthBytes, size,\n"
+    "       alphaBytes, opaque, transparent, blended (pixels by coverage)\n"
     "\n"
     "  stage-names  the stage-name list (Map\\stageName.lst, known by its name):\n"
     "       count, records (nameChars, mapNumber, name; lineBytes for a line the\n"
@@ -640,6 +656,7 @@ int main(int argc, char** argv) {
   if (command == "make-demo") return MakeDemo(rest);
   if (command == "dump") {
     if (!WantsHelp(rest) && velqara::tool::IsScriptDump(rest)) return velqara::tool::DumpScriptCommand(rest);
+    if (!WantsHelp(rest) && velqara::tool::IsTalkDump(rest)) return velqara::tool::DumpTalkCommand(rest);
     if (rest.size() > 1 && rest[0] == "map" && std::find(rest.begin(), rest.end(), "--data") != rest.end())
       return velqara::tool::DumpMapCommand(rest);
     return Dump(rest);
@@ -655,6 +672,7 @@ int main(int argc, char** argv) {
     if (!rest.empty() && rest[0] == "script") return velqara::tool::PackScriptCommand(rest);
     if (!rest.empty() && (rest[0] == "story-picture" || rest[0] == "picture-list"))
       return velqara::tool::PackStoryPictureCommand(rest);
+    if (!rest.empty() && velqara::tool::IsTalkPackKind(rest[0])) return velqara::tool::PackTalkCommand(rest);
     if (WantsHelp(rest)) {
       Pack(rest);
       std::fputs("\n", stdout);
@@ -668,6 +686,8 @@ int main(int argc, char** argv) {
       std::fputs("\n", stdout);
       std::fputs(velqara::tool::kPackScriptUsage, stdout);
       std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackTalkUsage, stdout);
+      std::fputs("\n", stdout);
     }
     for (const std::string& a : rest)
       if (a == "--as") return velqara::tool::PackCommand(rest);
@@ -680,6 +700,7 @@ int main(int argc, char** argv) {
       if (rest[i] == "--as") {
         if (i + 1 < rest.size() && rest[i + 1] == "tga" && !WantsHelp(rest)) return velqara::tool::RenderTgaCommand(rest);
         if (i + 1 < rest.size() && rest[i + 1] == "story-picture" && !WantsHelp(rest)) return RenderStoryPictureCommand(rest);
+        if (i + 1 < rest.size() && rest[i + 1] == "rap" && !WantsHelp(rest)) return velqara::tool::RenderTalkPictureCommand(rest);
         return velqara::tool::RenderCommand(rest);
       }
     return Render(rest);

@@ -1,0 +1,376 @@
+// The talk's pictures: a portrait for everyone who speaks (head and
+// shoulders in the colours of the figure on the map, lit from the upper
+// left like the figures, outlined in ink), the stand-in portrait, and the
+// two talk frames (a dark lacquer panel with a gold border and a jade halo
+// behind the portrait's side).
+//
+// Shapes are signed distances painted on a colour canvas with 4 x 4 samples
+// a pixel; every part gets a soft ink outline before its colour.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/talk_files.h"
+#include "demo/demo.h"
+
+namespace velqara::demo {
+namespace {
+
+struct Col {
+  float r = 0, g = 0, b = 0;
+};
+Col Mix(Col a, Col b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Col Scale(Col a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+
+// Dark, middle and light of one material.
+struct Ramp {
+  Col dark, mid, light;
+  Col At(float t) const {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t < 0.5f ? Mix(dark, mid, t * 2) : Mix(mid, light, t * 2 - 1);
+  }
+};
+
+constexpr Col kInk{30, 20, 18};
+
+using Distance = std::function<float(float x, float y)>;  // < 0 inside
+using Paint = std::function<Col(float x, float y)>;
+
+float Ellipse(float x, float y, float cx, float cy, float rx, float ry) {
+  const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+  return (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(rx, ry);
+}
+float Box(float x, float y, float x0, float y0, float x1, float y1) {
+  return std::max({x0 - x, x - x1, y0 - y, y - y1});
+}
+
+// Light from the upper left on the ellipsoid over (cx, cy, rx, ry).
+Paint Lit(const Ramp& ramp, float cx, float cy, float rx, float ry, float bias = 0.0f) {
+  return [=](float x, float y) {
+    const float nx = std::clamp((x - cx) / rx, -1.0f, 1.0f), ny = std::clamp((y - cy) / ry, -1.0f, 1.0f);
+    const float nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
+    const float light = std::max(0.0f, -0.55f * nx - 0.5f * ny + 0.67f * nz);
+    return ramp.At(0.18f + 0.82f * light + bias);
+  };
+}
+Paint Flat(Col c) {
+  return [c](float, float) { return c; };
+}
+
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), c_(static_cast<std::size_t>(w) * h), a_(c_.size(), 0.0f) {}
+
+  // Coverage by 4 x 4 samples; the colour at the pixel's middle.
+  void Fill(const Distance& d, const Paint& paint, float opacity = 1.0f, float grow = 0.0f) {
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        // Far from the edge: all or nothing at once.
+        const float mid = d(x + 0.5f, y + 0.5f) - grow;
+        float cover = 0;
+        if (mid < -1.5f) cover = 1;
+        else if (mid < 1.5f)
+          for (int sy = 0; sy < 4; ++sy)
+            for (int sx = 0; sx < 4; ++sx) cover += d(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4) - grow < 0 ? 1.0f / 16 : 0;
+        if (cover <= 0) continue;
+        const float k = cover * opacity;
+        const std::size_t i = static_cast<std::size_t>(y) * w_ + x;
+        const Col c = paint(x + 0.5f, y + 0.5f);
+        const float a = a_[i] + k * (1 - a_[i]);
+        c_[i] = Mix(c_[i], c, a > 0 ? k / a : 0);
+        a_[i] = a;
+      }
+  }
+  // The part with an ink edge `ink` pixels wide around it.
+  void Part(const Distance& d, const Paint& paint, float ink = 1.6f) {
+    Fill(d, Flat(kInk), 0.9f, ink);
+    Fill(d, paint);
+  }
+
+  std::vector<u8> Rap() const {
+    std::vector<u16> pixels(c_.size());
+    std::vector<u8> alpha(c_.size());
+    for (std::size_t i = 0; i < c_.size(); ++i) {
+      auto q = [](float v) { return static_cast<u32>(std::clamp(v, 0.0f, 255.0f)); };
+      pixels[i] = static_cast<u16>((q(c_[i].r) >> 3) << 11 | (q(c_[i].g) >> 2) << 5 | (q(c_[i].b) >> 3));
+      alpha[i] = static_cast<u8>(std::lround(std::clamp(a_[i], 0.0f, 1.0f) * 255));
+    }
+    return content::EncodeTalkPicture(static_cast<u16>(w_), static_cast<u16>(h_), pixels, alpha);
+  }
+
+ private:
+  int w_, h_;
+  std::vector<Col> c_;
+  std::vector<float> a_;
+};
+
+enum class HairStyle { Short, Topknot, BunTail, GreyBun, Shaggy, Hood };
+enum class Headwear { None, Headband, Straw, Cap };
+
+struct Sitter {
+  Ramp skin, hair, top, trim, hat;
+  HairStyle hair_ = HairStyle::Short;
+  Headwear wear = Headwear::None;
+  bool beard = false;
+  bool wrinkles = false;
+  bool bareArms = false;
+  float bulk = 1.0f;
+  float headScale = 1.0f;
+};
+
+Ramp R(Col d, Col m, Col l) { return {d, m, l}; }
+
+constexpr int kPortraitW = 168, kPortraitH = 200;
+
+std::vector<u8> DrawPortrait(const Sitter& s) {
+  Canvas cv(kPortraitW, kPortraitH);
+  const float cx = 84, hy = 84;                 // the head's middle
+  const float hrx = 31 * s.headScale, hry = 39 * s.headScale;
+  const float sw = 74 * s.bulk;                 // half the shoulders' width
+
+  // A soft glow behind the head, so that dark hair stands out of the frame.
+  cv.Fill([&](float x, float y) { return Ellipse(x, y, cx, hy + 10, 70, 78); },
+          [&](float x, float y) { return Mix(Col{250, 236, 200}, Col{180, 150, 110}, std::min(1.0f, std::hypot(x - cx, y - hy) / 80)); },
+          0.28f);
+  // Long hair behind the shoulders.
+  if (s.hair_ == HairStyle::BunTail)
+    cv.Part([&](float x, float y) { return Ellipse(x, y, cx, hy + 40, hrx + 12, 70); }, Lit(s.hair, cx, hy + 10, hrx + 30, 90));
+  // Shoulders and chest.
+  const Distance body = [&](float x, float y) {
+    return std::max(Ellipse(x, y, cx, 214, sw, 84), y - 201);
+  };
+  cv.Part(body, Lit(s.top, cx - 10, 160, sw * 1.2f, 90));
+  if (s.bareArms) {
+    for (float side : {-1.0f, 1.0f})
+      cv.Part([&, side](float x, float y) { return std::max(Ellipse(x, y, cx + side * (sw - 14), 186, 20, 36), y - 201); },
+              Lit(s.skin, cx + side * (sw - 20), 176, 30, 40));
+  }
+  // The collar: a crossed neckline in the trim colour.
+  cv.Part([&](float x, float y) {
+            const float v = std::abs(x - cx) * 0.9f - (y - 140);  // the V
+            const float band = std::abs(v) - 6;
+            return std::max({band, 140 - y, y - 201, Ellipse(x, y, cx, 214, sw - 6, 80)});
+          },
+          Lit(s.trim, cx, 160, 60, 60), 1.2f);
+  // Neck.
+  cv.Part([&](float x, float y) { return std::max(Box(x, y, cx - 14, hy + 20, cx + 14, 150), -Ellipse(x, y, cx, 160, 40, 14) - 8); },
+          Lit(s.skin, cx - 6, hy + 40, 24, 40, -0.12f));
+  // Ears, then the head.
+  for (float side : {-1.0f, 1.0f})
+    cv.Part([&, side](float x, float y) { return Ellipse(x, y, cx + side * hrx, hy + 4, 7, 11); }, Lit(s.skin, cx + side * hrx, hy, 9, 12, -0.08f));
+  cv.Part([&](float x, float y) { return Ellipse(x, y, cx, hy, hrx, hry); }, Lit(s.skin, cx, hy, hrx * 1.1f, hry * 1.1f));
+  // The face: brows, eyes, nose, mouth.
+  const Col brow = Scale(s.hair.mid, 0.8f);
+  for (float side : {-1.0f, 1.0f}) {
+    const float ex = cx + side * 12 * s.headScale, ey = hy + 2;
+    cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, ex, ey - 9, 8, 2.4f), -(side * (x - ex)) - 9); }, Flat(brow));
+    cv.Fill([&](float x, float y) { return Ellipse(x, y, ex, ey, 5.5f, 3.2f); }, Flat(Col{248, 244, 236}));
+    cv.Fill([&](float x, float y) { return Ellipse(x, y, ex + 0.5f, ey + 0.3f, 2.8f, 3.0f); }, Flat(Col{40, 28, 26}));
+    cv.Fill([&](float x, float y) { return Ellipse(x, y, ex - 1.0f, ey - 1.0f, 0.9f, 0.9f); }, Flat(Col{255, 255, 255}));
+    cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, ex, ey - 1.5f, 6.5f, 3.6f), -Ellipse(x, y, ex, ey - 0.5f, 6.5f, 3.6f)); },
+            Flat(kInk), 0.85f);
+    if (s.wrinkles)
+      cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, ex, ey + 6, 6, 1.0f), -0.1f); }, Flat(s.skin.dark), 0.5f);
+  }
+  cv.Fill([&](float x, float y) { return Ellipse(x, y, cx + 1.5f, hy + 15, 3.2f, 2.2f); }, Flat(s.skin.dark), 0.6f);
+  cv.Fill([&](float x, float y) { return Ellipse(x, y, cx, hy + 25, 7.5f, 1.4f); }, Flat(Col{140, 60, 56}));
+  // Beard.
+  if (s.beard)
+    cv.Part([&](float x, float y) { return std::max(Ellipse(x, y, cx, hy + 30, hrx * 0.82f, 22), -Ellipse(x, y, cx, hy + 24, 9, 4)); },
+            Lit(s.hair, cx, hy + 24, hrx, 30), 1.2f);
+  // Hair on the head.
+  const Distance crown = [&](float x, float y) {
+    const float cap = Ellipse(x, y, cx, hy - 8, hrx + 4, hry - 2);
+    // The hairline: above the brows, lower at the temples.
+    const float line = (hy - 14 + std::abs(x - cx) * 0.45f) - y;
+    return std::max(cap, -line);
+  };
+  switch (s.hair_) {
+    case HairStyle::Topknot:
+      cv.Part(crown, Lit(s.hair, cx, hy - 20, hrx + 6, hry));
+      cv.Part([&](float x, float y) { return Ellipse(x, y, cx, hy - hry - 8, 12, 11); }, Lit(s.hair, cx, hy - hry - 8, 14, 13));
+      break;
+    case HairStyle::BunTail:
+    case HairStyle::GreyBun:
+      cv.Part([&](float x, float y) { return Ellipse(x, y, cx + 4, hy - hry - 2, 16, 13); }, Lit(s.hair, cx + 4, hy - hry - 2, 18, 15));
+      cv.Part(crown, Lit(s.hair, cx, hy - 20, hrx + 6, hry));
+      break;
+    case HairStyle::Shaggy:
+      cv.Part([&](float x, float y) {
+                const float a = std::atan2(y - (hy - 6), x - cx);
+                const float r = 1 + 0.1f * std::sin(a * 9) + 0.05f * std::sin(a * 23);
+                return std::max(Ellipse(x, y, cx, hy - 6, (hrx + 8) * r, (hry + 2) * r), -((hy - 10 + std::abs(x - cx) * 0.5f) - y));
+              },
+              Lit(s.hair, cx, hy - 20, hrx + 8, hry));
+      break;
+    case HairStyle::Short:
+    case HairStyle::Hood:
+      cv.Part(crown, Lit(s.hair, cx, hy - 20, hrx + 6, hry));
+      break;
+  }
+  // What is worn on the head.
+  switch (s.wear) {
+    case Headwear::Headband: {
+      const Distance band = [&](float x, float y) {
+        return std::max({std::abs(y - (hy - 17 + (x - cx) * (x - cx) / 260.0f)) - 4.0f, Ellipse(x, y, cx, hy - 6, hrx + 6, hry + 6)});
+      };
+      cv.Part(band, Lit(s.hat, cx, hy - 18, hrx, 10));
+      cv.Part([&](float x, float y) { return Ellipse(x, y, cx + hrx + 8, hy - 8, 10, 4.5f); }, Lit(s.hat, cx + hrx + 8, hy - 8, 12, 6), 1.2f);
+      break;
+    }
+    case Headwear::Straw:
+      cv.Part([&](float x, float y) { return Ellipse(x, y, cx, hy - 30, hrx + 46, 15); }, Lit(s.hat, cx - 10, hy - 36, hrx + 50, 24));
+      cv.Part([&](float x, float y) { return std::max(Ellipse(x, y, cx, hy - 34, hrx + 2, 24), y - (hy - 28)); },
+              Lit(s.hat, cx - 6, hy - 44, hrx + 8, 26));
+      break;
+    case Headwear::Cap:
+      cv.Part([&](float x, float y) { return std::max(Ellipse(x, y, cx, hy - 22, hrx + 3, 24), y - (hy - 16)); },
+              Lit(s.hat, cx - 4, hy - 34, hrx + 8, 26));
+      break;
+    case Headwear::None:
+      break;
+  }
+  return cv.Rap();
+}
+
+Sitter SitterFor(u32 portrait) {
+  Sitter s;
+  const Ramp skinLight = R({120, 70, 46}, {222, 168, 128}, {255, 216, 184});
+  switch (portrait) {
+    case 2:  // 林逸風: the young swordsman in blue, a red headband
+      s.skin = skinLight;
+      s.hair = R({8, 8, 14}, {32, 30, 44}, {96, 94, 124});
+      s.top = R({16, 26, 66}, {44, 84, 160}, {132, 176, 232});
+      s.trim = R({120, 116, 120}, {222, 218, 210}, {255, 255, 250});
+      s.hat = R({70, 16, 16}, {178, 44, 40}, {246, 126, 96});
+      s.hair_ = HairStyle::Topknot;
+      s.wear = Headwear::Headband;
+      break;
+    case 3:  // 蘇晴: light robes, long hair
+      s.skin = R({130, 80, 58}, {236, 184, 150}, {255, 228, 204});
+      s.hair = R({12, 10, 16}, {38, 30, 42}, {110, 92, 118});
+      s.top = R({70, 66, 118}, {168, 170, 216}, {246, 244, 255});
+      s.trim = R({40, 96, 108}, {96, 176, 182}, {190, 240, 232});
+      s.hair_ = HairStyle::BunTail;
+      s.headScale = 0.94f;
+      s.bulk = 0.86f;
+      break;
+    case 4:  // 石虎: the grey-bearded master of the fist
+      s.skin = R({110, 64, 40}, {206, 150, 110}, {246, 200, 160});
+      s.hair = R({92, 92, 100}, {178, 178, 184}, {250, 250, 248});
+      s.top = R({70, 42, 14}, {164, 110, 46}, {236, 190, 112});
+      s.trim = R({40, 30, 24}, {96, 76, 58}, {160, 136, 110});
+      s.hair_ = HairStyle::GreyBun;
+      s.beard = true;
+      s.wrinkles = true;
+      s.bulk = 1.1f;
+      break;
+    case 60:  // the farmer in a straw hat (王大娘 on the map)
+      s.skin = R({104, 60, 36}, {196, 132, 88}, {238, 182, 140});
+      s.hair = R({12, 10, 10}, {40, 32, 28}, {96, 84, 74});
+      s.top = R({64, 60, 40}, {140, 134, 96}, {206, 202, 160});
+      s.trim = R({50, 32, 20}, {120, 84, 50}, {180, 140, 96});
+      s.hat = R({96, 72, 28}, {208, 172, 90}, {255, 236, 168});
+      s.wear = Headwear::Straw;
+      break;
+    case 61:  // the merchant in green silk and a black cap
+      s.skin = R({124, 76, 50}, {232, 178, 136}, {255, 222, 190});
+      s.hair = R({12, 10, 14}, {36, 30, 36}, {90, 80, 90});
+      s.top = R({14, 52, 40}, {40, 132, 96}, {150, 220, 170});
+      s.trim = R({96, 64, 10}, {214, 166, 52}, {255, 234, 150});
+      s.hat = R({10, 10, 14}, {40, 38, 48}, {110, 104, 120});
+      s.wear = Headwear::Cap;
+      s.bulk = 1.15f;
+      s.headScale = 1.06f;
+      break;
+    case 62:  // the grey-haired figure in purple
+      s.skin = R({116, 70, 48}, {214, 160, 124}, {250, 206, 172});
+      s.hair = R({100, 100, 108}, {186, 184, 190}, {250, 250, 250});
+      s.top = R({44, 22, 52}, {110, 62, 120}, {186, 140, 190});
+      s.trim = R({120, 110, 90}, {210, 200, 170}, {250, 246, 226});
+      s.hair_ = HairStyle::GreyBun;
+      s.wrinkles = true;
+      s.headScale = 0.92f;
+      s.bulk = 0.9f;
+      break;
+    case 63:  // 老樵夫: the old woodcutter, weathered, a straw hat and a beard
+      s.skin = R({96, 56, 32}, {184, 124, 82}, {228, 172, 128});
+      s.hair = R({84, 80, 78}, {160, 156, 150}, {228, 224, 216});
+      s.top = R({52, 44, 30}, {118, 100, 70}, {186, 166, 126});
+      s.trim = R({40, 52, 30}, {92, 112, 70}, {160, 180, 120});
+      s.hat = R({90, 66, 26}, {190, 156, 80}, {246, 224, 156});
+      s.wear = Headwear::Straw;
+      s.beard = true;
+      s.wrinkles = true;
+      break;
+    case 130:  // the bandit: shaggy hair, a beard, bare arms, a red headband
+      s.skin = R({98, 58, 34}, {190, 124, 84}, {236, 178, 136});
+      s.hair = R({8, 8, 10}, {30, 26, 26}, {84, 76, 70});
+      s.top = R({30, 18, 12}, {92, 60, 36}, {156, 112, 70});
+      s.trim = R({40, 36, 30}, {100, 92, 80}, {160, 150, 130});
+      s.hat = R({70, 10, 10}, {160, 30, 24}, {236, 96, 70});
+      s.hair_ = HairStyle::Shaggy;
+      s.wear = Headwear::Headband;
+      s.beard = true;
+      s.bareArms = true;
+      s.bulk = 1.2f;
+      break;
+    default:  // the stand-in: a hooded stranger in grey
+      s.skin = R({90, 70, 60}, {170, 140, 120}, {220, 196, 176});
+      s.hair = R({30, 30, 36}, {70, 70, 80}, {130, 130, 146});
+      s.top = R({30, 30, 36}, {76, 76, 88}, {140, 140, 156});
+      s.trim = s.hair;
+      s.hair_ = HairStyle::Hood;
+      break;
+  }
+  return s;
+}
+
+// The talk frame: 616 x 112 at screen (12, 360), the halo behind the
+// portrait on the left (Tlk001) or on the right (Tlk002).
+std::vector<u8> DrawFrame(bool portraitLeft) {
+  constexpr int W = 616, H = 112;
+  Canvas cv(W, H);
+  const auto rounded = [](float x, float y, float x0, float y0, float x1, float y1, float r) {
+    const float qx = std::max({x0 + r - x, x - (x1 - r), 0.0f}), qy = std::max({y0 + r - y, y - (y1 - r), 0.0f});
+    const float outside = std::hypot(qx, qy) - r;
+    return qx > 0 || qy > 0 ? outside : std::max(x0 - x, std::max(x - x1, std::max(y0 - y, y - y1)));
+  };
+  const Col gold{228, 176, 64}, goldLight{255, 236, 160}, lacquer{40, 14, 16}, lacquerLight{84, 34, 30};
+  // The panel, translucent, a little lighter at its top.
+  cv.Fill([&](float x, float y) { return rounded(x, y, 1, 1, W - 1, H - 1, 10); },
+          [&](float, float y) { return Mix(lacquerLight, lacquer, y / H); }, 0.8f);
+  // The halo behind the portrait.
+  const float hx = portraitLeft ? 84 : W - 84;
+  cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, hx, H + 10, 90, 100), rounded(x, y, 4, 4, W - 4, H - 4, 8)); },
+          [&](float x, float y) { return Mix(Col{150, 220, 180}, Col{40, 110, 86}, std::min(1.0f, std::hypot(x - hx, y - H - 10) / 100)); },
+          0.35f);
+  // Gold border: an outer line and a fine inner one.
+  cv.Fill([&](float x, float y) { return std::abs(rounded(x, y, 2, 2, W - 2, H - 2, 10)) - 1.3f; },
+          [&](float, float y) { return Mix(goldLight, gold, y / H); });
+  cv.Fill([&](float x, float y) { return std::abs(rounded(x, y, 7, 7, W - 7, H - 7, 6)) - 0.6f; }, Flat(gold), 0.8f);
+  // Corner knots.
+  for (float kx : {7.0f, W - 7.0f})
+    for (float ky : {7.0f, H - 7.0f})
+      cv.Fill([&](float x, float y) { return std::abs(x - kx) + std::abs(y - ky) - 5; }, Flat(goldLight));
+  return cv.Rap();
+}
+
+}  // namespace
+
+std::vector<TalkArt> BuildTalkArt() {
+  std::vector<TalkArt> art;
+  for (u32 portrait : kPortraitNumbers) {
+    char name[24];
+    std::snprintf(name, sizeof name, "Root/%03u.rap", portrait);
+    art.push_back({name, DrawPortrait(SitterFor(portrait))});
+  }
+  art.push_back({"Misc/Tlk001.rap", DrawFrame(true)});
+  art.push_back({"Misc/Tlk002.rap", DrawFrame(false)});
+  return art;
+}
+
+}  // namespace velqara::demo
