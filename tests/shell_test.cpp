@@ -320,6 +320,11 @@ TEST_F(Program, BadCommandLinesAndFilesExitWithCode2) {
     EXPECT_EQ(r.exitCode, 2) << c.args;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " said: " << r.err;
   }
+  // An empty input file is an input without events, not a bad one.
+  Write("empty.txt", "");
+  const auto empty = Velqara("--data " + Path("data") + " --headless --frames 1 --input " + Path("empty.txt"));
+  EXPECT_NE(empty.exitCode, 2) << empty.err;
+  EXPECT_EQ(empty.err.find("cannot read input file"), std::string::npos) << empty.err;
 }
 
 }  // namespace

@@ -203,7 +203,11 @@ bool Traced(const std::vector<std::string>& trace, const std::string& part) {
 }
 
 TEST(DemoStory, ANewGamePlaysTheOpeningAndHandsOverInTheSquare) {
-  const GameRun run = RunDemo("--new-game", "", 1100);
+  // A press for each page of Auntie Wang's talk.
+  std::string presses;
+  for (int frame : {380, 470, 560, 650})
+    presses += std::to_string(frame) + " ldown 320 400\n" + std::to_string(frame + 1) + " lup 320 400\n";
+  const GameRun run = RunDemo("--new-game", presses, 1450);
   ASSERT_TRUE(run.state.is_object());
   const auto& s = run.state;
   // Every command of the opening started and finished in order: each of
@@ -218,7 +222,7 @@ TEST(DemoStory, ANewGamePlaysTheOpeningAndHandsOverInTheSquare) {
   for (u32 i = 0; i <= last; ++i)
     EXPECT_TRUE(Traced(run.trace, " start " + std::to_string(i) + " " + std::to_string(opening.commands[i].opcode) + " "))
         << "command " << i;
-  for (const char* by : {"by walks", "by action", " run 3"}) EXPECT_TRUE(Traced(run.trace, by)) << by;
+  for (const char* by : {"by walks", "by action", "by talk", " run 3"}) EXPECT_TRUE(Traced(run.trace, by)) << by;
   // Then script 3 brought the party to the square and ended.
   EXPECT_TRUE(Traced(run.trace, " start 0 3 ChangeMap 110 10"));
   EXPECT_EQ(s["script"]["running"], 0) << s["script"].dump();

@@ -13,13 +13,13 @@
 namespace velqara::demo {
 namespace {
 
-// The opening scene: the hero wakes in the village; Auntie Wang tells him
-// where he is.
+// The opening scene: the hero and his companion come into the village in
+// the morning; Auntie Wang greets them and warns them of the bandit.
 constexpr const char* kOpening =
-    "/h060 王大娘：少俠，你總算/nn 醒了！昨夜你倒在/nn 村口，嚇壞大家了。/pp \n"
-    "/h002 林逸風：多謝大娘照顧。/nn 這裡是什麼地方？/pp \n"
-    "/h060 /c01 王大娘：這裡是青石村。/nn 村外最近不太平，/nn 山賊常來搗亂。/pp \n"
-    "/c00 /h002 林逸風：我明白了，/nn 我四處走走看看。/oo";
+    "/h060 王大娘：少俠，一路辛苦了！/nn 這麼早就進村啦？/pp \n"
+    "/h002 林逸風：大娘早。/nn 聽說這一帶不太平？/pp \n"
+    "/h060 /c01 王大娘：可不是！/nn 山賊常來搗亂，/nn 你們可要小心。/pp \n"
+    "/c00 /h002 林逸風：放心，/nn 有我們在。/oo";
 
 }  // namespace
 

@@ -29,7 +29,7 @@ constexpr u32 kWoodcutterSlot = 5;  // the wood's people file
 
 // The opening. The party is off the map when a new game starts: the hero
 // comes along the east road into the square, his companion joins him on the
-// way, Auntie Wang comes over to greet them; then the ground shakes, the
+// way, Auntie Wang comes over to greet them and they talk; then the ground shakes, the
 // square bursts, and the bandit stands in the smoke, threatens, and
 // vanishes; the scroll shows who he is. The view of a new game's first map
 // stands off to one side for this scene (the leader low and to the right,
@@ -55,6 +55,8 @@ std::string OpeningText() {
          "FaceCharacter " + wang + " 0\n"
          "FaceCharacter 0 " + wang + "\n"
          "ActionAndWait " + wang + " 3\n"  // she waves
+         "LoadSay " + std::to_string(kOpeningSay) + "\n"  // and they talk
+         "Talk\n"
          "SetWait\n"
          "Wait\n"
          "Shake\n"
