@@ -544,15 +544,24 @@ TEST_F(Dialogue, TheTalksPictureGoesWithTheTalkAndWithItsCloseMark) {
   TypeToWait();
   EXPECT_FALSE(PictureHeld()) << "released by the close mark";
 
-  // The script's picture-off command releases it too.
+  // The script's picture-off command releases the talk's picture, and
+  // only that one: a picture the script showed itself stays for its wait.
+  Start("/yo0001 A/oo");
+  Ticks(2);
+  ASSERT_TRUE(PictureHeld());
   storyScript = StoryScript{};
-  storyScript.commands[0] = Command(58, 1, 5000, 63, 9);
-  storyScript.commands[1] = Command(62);
+  storyScript.commands[0] = Command(62);
+  storyScript.commands[1] = Command(58, 1, 5000, 63, 9);
+  storyScript.commands[2] = Command(62);
   StartScript();
+  ScriptStep();
+  EXPECT_FALSE(PictureHeld());
+  EXPECT_EQ(talkPictureOn, 0);
   ScriptStep();
   EXPECT_TRUE(PictureHeld());
   ScriptStep();
-  EXPECT_FALSE(PictureHeld());
+  EXPECT_TRUE(PictureHeld()) << "not the talk's picture";
+  ReleasePicture();
 }
 
 // --- the script's talk
@@ -595,6 +604,22 @@ TEST_F(DialogueScript, TheTalkCommandCompletesExactlyOnce) {
   for (int i = 0; i < 5; ++i) Frame();
   SetScriptTraceSink(nullptr);
   EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.ends_with("by talk"); }), 1);
+}
+
+// A script may read its talk, change maps, and only then talk: the map
+// load empties the lines but keeps the text.
+TEST_F(DialogueScript, TheSayTextOutlivesAMapLoad) {
+  testing::ScratchDataDir dir("dialogue-say-map");
+  std::string error;
+  dir.Write("ReHearse/Say.005", content::SayFileFromForm("XY/oo\n", error).value());
+  Run({Command(18, 5), Command(7), Command(10)});
+  Frame();
+  ASSERT_EQ(commandIndex, 1);
+  ResetTalk();  // what a map load does
+  ResetDialogueForMap();
+  for (int i = 0; i < 60 && Line(0) != "XY"; ++i) Frame();
+  EXPECT_EQ(talkActive, 1u);
+  EXPECT_EQ(Line(0), "XY");
 }
 
 TEST_F(DialogueScript, AMissingSayFileGivesAnEmptyTalkThatEndsAtTheFirstPress) {

@@ -393,6 +393,8 @@ std::string PortraitFileName(u32 number) {
   return name;
 }
 
+void ResetDialogueForMapLoad() { ClearLines(); }
+
 void ResetDialogue() {
   CloseTalkPicture();
   ClearTalkState();

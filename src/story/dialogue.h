@@ -83,7 +83,11 @@ void CloseTalkPicture();
 // The portrait file's name: "Root\012.rap" for 12.
 std::string PortraitFileName(u32 number);
 
-// Map loads, shutdown and tests.
+// A map load: the three lines are emptied. The talk text and its place
+// stay, so a Say file read before a script changes maps is still there for
+// the talk after it.
+void ResetDialogueForMapLoad();
+// Shutdown and tests: everything.
 void ResetDialogue();
 void ReleaseDialogue();
 

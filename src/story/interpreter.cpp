@@ -463,9 +463,8 @@ void StartCommand(const ScriptCommand& c) {
       PlaySoundEffect(kSoundPicture);
       Advance(AdvanceCause::Command);
       break;
-    case 62:  // ClosePicture: the picture goes, not only its updates
-      talkPictureOn = 0;
-      ReleasePicture();
+    case 62:  // ClosePicture: the talk's picture goes, not only its updates
+      CloseTalkPicture();
       Advance(AdvanceCause::Command);
       break;
     case 43: case 45: case 47: case 50: case 52: case 54: case 56: case 57: case 59: case 60: case 61:

@@ -12,7 +12,7 @@ void DialogueStep() { TalkUpdate(); }
 void DrawDialogue() { TalkDraw(); }
 // A new map (or a new game): no talk runs, nothing of the last one shows,
 // and the typing follows the text-speed setting.
-void ResetDialogueForMap() { ResetDialogue(); }
+void ResetDialogueForMap() { ResetDialogueForMapLoad(); }
 void EndDialogueIfActive() {
   if (talkActive) EndTalk();
 }

@@ -122,10 +122,10 @@ void SetTalkText(std::span<const u8> text) {
 }
 
 void ResetTalk() {
+  // The talk text stays: a script may read a Say file, change maps and
+  // then start the talk.
   talkActive = 0;
   talkFromTalkPoint = false;
-  talkText.fill(0);
-  talkTextLength = 0;
   talkTimer.Start();
 }
 

@@ -41,7 +41,7 @@ void TalkPointClick();
 // Begins a talk with the person in `slot`: the dialogue starts a new talk,
 // the person and the party stand.
 void StartTalk(u32 slot);
-// The talk state of a map load: no talk, empty text, timer restarted.
+// The talk state of a map load: no talk, timer restarted (the text stays).
 void ResetTalk();
 
 }  // namespace velqara
