@@ -601,13 +601,16 @@ TEST_F(BattleSetupTest, DeckAndHandFromAKnownGeneratorState) {
     EXPECT_EQ(hand[i].inUse, 0);
   }
   EXPECT_EQ(deckPos, 5u);
-  // Every suit has its 20 cards and every value 1..9 its share.
+  // Runs of nine values take the suits in turn: suit 0 gets three runs,
+  // suit 1 two and the last card.
   std::array<u32, 5> suits{};
+  std::array<u32, 10> values{};
   for (u8 c : deck) {
     ++suits[CardSuit(c)];
-    EXPECT_TRUE(CardValue(c) >= 1 && CardValue(c) <= 9);
+    ++values[CardValue(c)];
   }
-  EXPECT_EQ(suits, (std::array<u32, 5>{20, 20, 20, 20, 20}));
+  EXPECT_EQ(suits, (std::array<u32, 5>{27, 19, 18, 18, 18}));
+  EXPECT_EQ(values, (std::array<u32, 10>{0, 12, 11, 11, 11, 11, 11, 11, 11, 11}));
   // Drawing on past the last card starts the deck over.
   for (u32 i = 5; i < 100; ++i) EXPECT_EQ(DrawCard(), expected[i]);
   EXPECT_EQ(DrawCard(), expected[0]);

@@ -172,12 +172,9 @@ void LoadHitSparks() {
   AdoptImageSet(hitEffectSet, std::move(table), std::move(data), Layout(), 0);
 }
 
-void LoadSide(SpriteSide& side, bool party, u32 tableBit, u32 dataBit) {
+void LoadSide(SpriteSide& side, const std::array<u8, 2>& sets, bool party, u32 tableBit, u32 dataBit) {
   side.Clear();
-  for (u32 k = 0; k < 2; ++k) {
-    const u8 set = side.entries[k].setNumber;
-    LoadSpriteSet(side, side.entries[k], party, set, DataDirectoryFiles());
-  }
+  for (u32 k = 0; k < 2; ++k) LoadSpriteSet(side, side.entries[k], party, sets[k], DataDirectoryFiles());
   SetBit(tableBit);
   SetBit(dataBit);
   PrepareSpriteFrames(side, 0, Layout());
@@ -393,24 +390,25 @@ i8 BattleSetup(u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6) {
   // 12. The opponents: escape, drops, sprite sets.
   escapeState = 0x80;
   drops = {0, 0};
+  std::array<u8, 2> enemySets = {kNoSpriteSet, kNoSpriteSet};
   for (u32 k = 0; k < 2; ++k) {
     const u8 c = battleParams[2 + k];
-    enemySpriteSet.entries[k].setNumber = kNoSpriteSet;
     if (c == kNoCharacter) continue;
     const PersonRecord& p = Person(c);
-    enemySpriteSet.entries[k].setNumber = p.shapeId;
+    enemySets[k] = p.shapeId;
     if (p.defeatFlag != 0) escapeState = 0;
     drops[k] = static_cast<u8>(p.dropBase + NextRandom() / 8192);
   }
   // 13. Their poses.
-  LoadSide(enemySpriteSet, false, kBufEnemyTable, kBufEnemyData);
+  LoadSide(enemySpriteSet, enemySets, false, kBufEnemyTable, kBufEnemyData);
 
   // 14. The party's sprite sets and poses.
+  std::array<u8, 2> partySets{};
   for (u32 k = 0; k < 2; ++k) {
     const u8 c = battleParams[k];
-    partySpriteSet.entries[k].setNumber = c == kNoCharacter ? kNoSpriteSet : PartySpriteSet(Person(c).shapeId);
+    partySets[k] = c == kNoCharacter ? kNoSpriteSet : PartySpriteSet(Person(c).shapeId);
   }
-  LoadSide(partySpriteSet, true, kBufPartyTable, kBufPartyData);
+  LoadSide(partySpriteSet, partySets, true, kBufPartyTable, kBufPartyData);
   spriteSetNumbers = {partySpriteSet.entries[0].setNumber, partySpriteSet.entries[1].setNumber,
                       enemySpriteSet.entries[0].setNumber, enemySpriteSet.entries[1].setNumber};
 
