@@ -19,8 +19,11 @@
 #include "core/random.h"
 #include "game/game_state.h"
 #include "game/input.h"
+#include "game/modes.h"
 #include "gfx/blend_tables.h"
 #include "gfx/text.h"
+#include "shell/app.h"
+#include "shell/game_modes.h"
 #include "test_support.h"
 #include "world/characters.h"
 #include "world/story_flags.h"
@@ -444,6 +447,31 @@ TEST_F(BattleSetupTest, ReadyBattleHoldsItsResources) {
   EXPECT_EQ(battleAllocBits, 0u);
   EXPECT_TRUE(battleField.empty());
   EXPECT_EQ(SpriteUpperBound(), worldUpper);
+}
+
+// Through the game modes: after the fade the battle is set up and stays,
+// with touch battles not held, until Esc brings the world back.
+TEST_F(BattleSetupTest, AReadyBattleStaysUntilEscThenTheWorldComesBack) {
+  WriteRequired();
+  battleArgs = {0, 255, 20, 255};
+  inBattle = 1;
+  frameCallback = &BattleEnter;
+  for (int pass = 1; pass <= 14; ++pass) frameCallback();
+  ASSERT_EQ(frameCallback, &BattleFrame);
+  EXPECT_EQ(inBattle, 1u);
+  EXPECT_EQ(touchBattlesHeld, 0u);
+  EXPECT_NE(battleAllocBits, 0u);
+  frameCallback();
+  frameCallback();
+  EXPECT_EQ(frameCallback, &BattleFrame);
+  keyDown[1] = 1;
+  frameCallback();
+  EXPECT_EQ(frameCallback, &WorldFrame);
+  EXPECT_EQ(inBattle, 0u);
+  EXPECT_EQ(battleAllocBits, 0u);
+  EXPECT_TRUE(DebugHasLine("exit fight idle\n"));
+  ResetGameModes();
+  ResetShell();
 }
 
 TEST_F(BattleSetupTest, FightersForNormalAndAutomaticBattles) {
