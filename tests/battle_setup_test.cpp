@@ -2,6 +2,9 @@
 // lists, the pose files with their fallbacks, and BattleSetup over a small
 // GW directory (answers, released buffers, fighters, deck and hand).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include "gfx/text.h"
 #include "shell/app.h"
 #include "shell/game_modes.h"
+#include "shell/options.h"
 #include "test_support.h"
 #include "world/characters.h"
 #include "world/story_flags.h"
@@ -79,6 +83,27 @@ void Person(u8 c, u8 shape, u16 gaugeBase, u16 defeatFlag = 0, u8 dropBase = 0) 
   p.dropBase = dropBase;
 }
 
+// Every file a battle needs, with background 7 for map 12 and map 110.
+void WriteRequired(const testing::ScratchDataDir& dir) {
+  auto w = [&](const std::string& name, const Bytes& bytes) { dir.Write(content::GamePath(name), bytes); };
+  w("GW\\FONT\\CFONT", Bytes(300, 0x55));
+  w("GW\\GROUND.MZP", Sprite(0x1234, 8, 2, true));
+  const auto mouse = Set(4, true);
+  w("GW\\MOUSE\\MOUSE.TAB", mouse.table);
+  w("GW\\MOUSE\\MOUSE.DAT", mouse.data);
+  const std::vector<content::BackgroundListRecord> list = {{3, {5, 6}}, {7, {40, 12, 110}}, {9, {12}}};
+  w("GW\\BK\\AAAA", content::BuildBackgroundList(list));
+  w("GW\\BK\\007_", Background());
+  for (const char* n : {"Number1", "Number2"}) {
+    const auto digits = Set(10, true);
+    w(std::string("GW\\") + n + ".tab", digits.table);
+    w(std::string("GW\\") + n + ".dat", digits.data);
+  }
+  const auto icons = Set(33, false);
+  w("GW\\Many.tab", icons.table);
+  w("GW\\Many.dat", icons.data);
+}
+
 class BattleSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,25 +132,7 @@ class BattleSetupTest : public ::testing::Test {
 
   void W(const std::string& name, const Bytes& bytes) { dir->Write(content::GamePath(name), bytes); }
 
-  // Every file a battle needs, with background 7 for map 12.
-  void WriteRequired() {
-    W("GW\\FONT\\CFONT", Bytes(300, 0x55));
-    W("GW\\GROUND.MZP", Sprite(0x1234, 8, 2, true));
-    const auto mouse = Set(4, true);
-    W("GW\\MOUSE\\MOUSE.TAB", mouse.table);
-    W("GW\\MOUSE\\MOUSE.DAT", mouse.data);
-    const std::vector<content::BackgroundListRecord> list = {{3, {5, 6}}, {7, {40, 12}}, {9, {12}}};
-    W("GW\\BK\\AAAA", content::BuildBackgroundList(list));
-    W("GW\\BK\\007_", Background());
-    for (const char* n : {"Number1", "Number2"}) {
-      const auto digits = Set(10, true);
-      W(std::string("GW\\") + n + ".tab", digits.table);
-      W(std::string("GW\\") + n + ".dat", digits.data);
-    }
-    const auto icons = Set(33, false);
-    W("GW\\Many.tab", icons.table);
-    W("GW\\Many.dat", icons.data);
-  }
+  void WriteRequired() { velqara::WriteRequired(*dir); }
 
   // A pose of `frames` frames for a set.
   void WritePose(bool party, u32 set, u32 pose, u32 frames, std::array<u8, 4> hits = {}) {
@@ -679,6 +686,68 @@ TEST_F(BattleSetupTest, PortraitsFromListSetNumberAndDefaults) {
   EXPECT_EQ(portraitNumbers, (std::array<u8, 4>{0, 40, kNoPortrait, kNoPortrait}));
   EXPECT_EQ(colour(PortraitOf(0)), Convert555To565(0x0044));
 }
+
+
+TEST(BattleCommandLine, BattleNeedsFourToSixNumbersAndAStartMap) {
+  const auto parse = [](std::vector<std::string> args) { return ParseCommandLine(args); };
+  auto ok = parse({"--start-map", "110", "--battle", "0,1,8,255"});
+  ASSERT_EQ(ok.error, "");
+  EXPECT_EQ(ok.options.startBattle, (std::array<u8, 6>{0, 1, 8, 255, 0, 0}));
+  ok = parse({"--start-map", "110", "--battle", "0,255,8,9,1,1"});
+  ASSERT_EQ(ok.error, "");
+  EXPECT_EQ(ok.options.startBattle, (std::array<u8, 6>{0, 255, 8, 9, 1, 1}));
+  for (const char* bad : {"0,1,8", "0,1,8,256", "0,1,,8", "0,1,8,9,0,0,0", "a,b,c,d", "0,1,8,9,"}) {
+    EXPECT_NE(parse({"--start-map", "110", "--battle", bad}).error, "") << bad;
+  }
+  EXPECT_NE(parse({"--battle", "0,1,8,255"}).error, "");
+}
+
+#ifdef VELQARA_TEST_DEMO
+// The demo's village with the battle files beside it: --battle starts the
+// battle after the game start, the state lists it, and Esc leaves it.
+TEST(BattleProgram, BattleStartsFromTheCommandLineAndEscLeavesIt) {
+  namespace fs = std::filesystem;
+  testing::ScratchDataDir dir("battle-program");
+  for (const auto& e : fs::directory_iterator(testing::DemoDataDir::root())) {
+    const std::string name = e.path().filename().string();
+    if (name == "GW") {
+      fs::create_directories(dir.root() / "GW");
+      for (const auto& g : fs::directory_iterator(e.path())) fs::create_directory_symlink(g.path(), dir.root() / "GW" / g.path().filename());
+    } else if (name != "Recd") {
+      fs::create_symlink(e.path(), dir.root() / name);
+    }
+  }
+  WriteRequired(dir);
+  const fs::path state = dir.root() / "state.json", input = dir.root() / "input.txt";
+  const auto run = [&](u32 frames) {
+    const std::string cmd = std::string(VELQARA_BINARY) + " --data " + dir.root().string() +
+                            " --headless --frames " + std::to_string(frames) +
+                            " --start-map 110 --battle 0,255,8,255 --input " + input.string() + " --state-out " +
+                            state.string() + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(state);
+    return nlohmann::json::parse(in);
+  };
+  dir.WriteText("input.txt", "60 keydown Esc\n61 keyup Esc\n");
+  auto j = run(40);
+  ASSERT_EQ(j["mode"], "BattleFrame") << j.dump();
+  ASSERT_TRUE(j.contains("battle")) << j.dump();
+  const auto& b = j["battle"];
+  EXPECT_EQ(b["setup"], 0);
+  EXPECT_EQ(b["background"], 7);
+  EXPECT_EQ(b["deckPos"], 5);
+  EXPECT_EQ(b["hand"].size(), 5u);
+  EXPECT_EQ(b["fighters"][0]["character"], 0);
+  EXPECT_EQ(b["fighters"][0]["position"], nlohmann::json({560, 878}));
+  EXPECT_TRUE(b["fighters"][1]["position"].is_null());
+  EXPECT_EQ(b["fighters"][2]["character"], 8);
+  EXPECT_EQ(b["fighters"][2]["position"], nlohmann::json({1360, 878}));
+  j = run(70);
+  EXPECT_EQ(j["mode"], "WorldFrame") << j.dump();
+  EXPECT_FALSE(j.contains("battle"));
+}
+#endif
 
 }  // namespace
 }  // namespace velqara

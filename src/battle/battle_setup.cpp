@@ -20,6 +20,7 @@ namespace velqara {
 
 std::array<u8, 6> battleParams{};
 u8 speedSteps = 0;
+i8 battleSetupAnswer = 0;
 u32 battleAllocBits = 0;
 
 std::vector<u8> battleWork;
@@ -277,6 +278,7 @@ void FillDeck() {
 
 i8 Fail(i8 code) {
   ReleaseBattle();
+  battleSetupAnswer = code;
   return code;
 }
 
@@ -441,6 +443,7 @@ i8 BattleSetup(u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6) {
   outcome = 0;
   noApproachEffect = 0;
   battleClock = TimeGetTime();
+  battleSetupAnswer = kBattleReady;
   return kBattleReady;
 }
 
@@ -483,6 +486,7 @@ void ResetBattleState() {
   ReleaseBattle();
   battleParams = {};
   speedSteps = 0;
+  battleSetupAnswer = 0;
   backgroundNumber = 0;
   hitEffectRange = {};
   hitEffectCount = 0;

@@ -125,6 +125,7 @@ struct HitEffectRange {
 // ---------------------------------------------------------------- state
 extern std::array<u8, 6> battleParams;
 extern u8 speedSteps;
+extern i8 battleSetupAnswer;  // what the last BattleSetup answered
 extern u32 battleAllocBits;
 
 extern std::vector<u8> battleWork;
