@@ -749,5 +749,49 @@ TEST(BattleProgram, BattleStartsFromTheCommandLineAndEscLeavesIt) {
 }
 #endif
 
+
+#ifdef VELQARA_TOOL
+// The toolkit reads the battle's lists and pose info back, and warns about
+// an attack pose that can never strike.
+TEST(BattleTool, DumpListsAndPoseInfo) {
+  testing::ScratchDataDir dir("battle-tool");
+  const std::vector<content::BackgroundListRecord> backgrounds = {{3, {5, 6}}, {7, {12}}};
+  Bytes aaaa = content::BuildBackgroundList(backgrounds);
+  aaaa.push_back(1);
+  const std::vector<content::PortraitListRecord> portraits = {{120, {0, 3}}};
+  const auto attack = content::BuildPoseFiles({}, {{0, 0, 0, 0}, -30, 45});
+  const auto hurt = content::BuildPoseFiles({}, {{0, 0, 0, 0}, 0, 0});
+  const auto strike = content::BuildPoseFiles({}, {{2, 3, 0, 0}, 12, -7});
+  dir.Write("AAAA", aaaa);
+  dir.Write("Plist", content::BuildPortraitList(portraits));
+  dir.Write("E005_02z", attack.info);
+  dir.Write("P003_01z", hurt.info);
+  dir.Write("P003_04z", strike.info);
+  const auto r = testing::RunTool("dump " + (dir.root() / "AAAA").string() + " " + (dir.root() / "Plist").string() + " " +
+                         (dir.root() / "E005_02z").string() + " " + (dir.root() / "P003_01z").string() + " " +
+                         (dir.root() / "P003_04z").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j.size(), 5u);
+  EXPECT_EQ(j[0]["kind"], "background-list");
+  EXPECT_EQ(j[0]["records"][0]["background"], 3);
+  EXPECT_EQ(j[0]["records"][0]["maps"], nlohmann::json({5, 6}));
+  EXPECT_EQ(j[0]["records"][1]["maps"], nlohmann::json({12}));
+  EXPECT_EQ(j[0]["trailingBytes"], 1);
+  EXPECT_EQ(j[1]["kind"], "portrait-list");
+  EXPECT_EQ(j[1]["records"][0]["portrait"], 120);
+  EXPECT_EQ(j[1]["records"][0]["sets"], nlohmann::json({0, 3}));
+  EXPECT_EQ(j[2]["kind"], "pose-info");
+  EXPECT_EQ(j[2]["hitPoint"], nlohmann::json({-30, 45}));
+  EXPECT_TRUE(j[2].contains("warnings"));
+  EXPECT_FALSE(j[3].contains("warnings"));  // a hurt pose has no hits
+  EXPECT_EQ(j[4]["hitFrames"], nlohmann::json({2, 3, 0, 0}));
+  EXPECT_EQ(j[4]["hitPoint"], nlohmann::json({12, -7}));
+  EXPECT_FALSE(j[4].contains("warnings"));
+  EXPECT_NE(r.err.find("E005_02z: attack pose 2 has no hit frames"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("P003_0"), std::string::npos) << r.err;
+}
+#endif
+
 }  // namespace
 }  // namespace velqara
