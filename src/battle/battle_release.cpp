@@ -1,5 +1,7 @@
 #include "battle/battle_release.h"
 
+#include "battle/battle_setup.h"
+
 namespace velqara {
-void ReleaseBattleBuffers() {}
+void ReleaseBattleBuffers() { ReleaseBattle(); }
 }  // namespace velqara

@@ -44,6 +44,7 @@ u16 MessageColour() { return static_cast<u16>(PackColour(250, 250, 170)); }
 std::optional<std::pair<u16, u8>> startMap;
 i32 startCompanion = -1;
 std::optional<u32> startScript;
+std::optional<std::array<u8, 6>> startBattle;
 void (*presentHook)() = nullptr;
 
 void Present() {
@@ -73,12 +74,14 @@ const char kLoadingText[] = "\xB8\xFC\xA4\x4A\xB8\xEA\xAE\xC6\xA4\xA4....";
 void SetStartMap(u16 map, u8 entry) { startMap = std::make_pair(map, entry); }
 void SetStartCompanion(i32 slot) { startCompanion = slot; }
 void SetStartScript(u32 number) { startScript = number; }
+void SetStartBattle(const std::array<u8, 6>& params) { startBattle = params; }
 void SetPresentHook(void (*present)()) { presentHook = present; }
 
 void ResetGameModes() {
   startMap.reset();
   startCompanion = -1;
   startScript.reset();
+  startBattle.reset();
   presentHook = nullptr;
 }
 
@@ -169,6 +172,16 @@ void GameStart() {
     scriptNumber = *startScript;
     StartStoryScript(*startScript);
     startScript.reset();
+  }
+  // ... or a battle, as a script or a touch would.
+  if (startMap && startBattle && gameInitialised && newGameFlag == 1) {
+    battleArgs = {(*startBattle)[0], (*startBattle)[1], (*startBattle)[2], (*startBattle)[3]};
+    battleExtra = (*startBattle)[4];
+    battleFlag = (*startBattle)[5];
+    startBattle.reset();
+    inBattle = 1;
+    fadeLevel = 0;
+    frameCallback = &BattleEnter;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The game modes: each is one frame callback (declared in game/modes.h), and
 // a mode hands over by installing another. What else the shell's modes offer.
+#include <array>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,8 @@ void SetStartMap(u16 map, u8 entry);
 void SetStartCompanion(i32 slot);
 // With a start map: the story script started once the game has started.
 void SetStartScript(u32 number);
+// A run that starts on a map may start a battle there (the six parameters).
+void SetStartBattle(const std::array<u8, 6>& params);
 
 // The mode names headless runs report.
 void RegisterGameModeNames();

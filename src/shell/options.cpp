@@ -32,6 +32,11 @@ Headless runs and replays:
                           the leader from the start
   --script N              with --start-map: start story script N right after
                           the game start, as a map event would
+  --battle P1,P2,E1,E2[,EXTRA[,CLOSEUP]]
+                          with --start-map: start a battle right after the game
+                          start; character slots of the party's and the
+                          opponents' places (255 for none), the automatic and
+                          the close-up flag (default 0)
   --trace-script FILE     write a line to FILE for every script command that
                           starts, every advance (and what made it) and stop
 
@@ -125,6 +130,22 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       u32 n = 0;
       if (!value(v) || !ParseDecimal(v, 65535, n)) return fail("--script needs a script number (0..65535)");
       o.startScript = n;
+    } else if (a == "--battle") {
+      const std::string bad = "--battle needs P1,P2,E1,E2[,EXTRA[,CLOSEUP]] of numbers 0..255";
+      if (!value(v)) return fail(bad);
+      std::array<u8, 6> p{0, 0, 0, 0, 0, 0};
+      std::size_t count = 0, from = 0;
+      while (true) {
+        const std::size_t comma = v.find(',', from);
+        const std::string part = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        u32 n = 0;
+        if (count == p.size() || !ParseDecimal(part, 255, n)) return fail(bad + ", not '" + v + "'");
+        p[count++] = static_cast<u8>(n);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
+      if (count < 4) return fail(bad + ", not '" + v + "'");
+      o.startBattle = p;
     } else if (a == "--trace-script") {
       if (!value(v) || v.empty()) return fail("--trace-script needs a file");
       o.traceScript = v;
@@ -136,6 +157,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   if (o.startEntry && !o.startMap) return fail("--entry needs --start-map");
   if (o.startCompanion && !o.startMap) return fail("--companion needs --start-map");
   if (o.startScript && !o.startMap) return fail("--script needs --start-map");
+  if (o.startBattle && !o.startMap) return fail("--battle needs --start-map");
   return out;
 }
 

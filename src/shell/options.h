@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct GameOptions {
   std::optional<u32> startEntry;
   std::optional<u32> startCompanion;
   std::optional<u32> startScript;         // --script N
+  // --battle P1,P2,E1,E2[,EXTRA[,CLOSEUP]]: the six battle parameters.
+  std::optional<std::array<u8, 6>> startBattle;
   std::optional<std::string> traceScript;  // --trace-script FILE
   platform::DisplayOptions display;
   bool verbose = false;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/battle_setup.h"
 #include "core/data_path.h"
 #include "core/debug.h"
 #include "core/png.h"
@@ -93,7 +94,37 @@ struct StateSnapshot {
   std::vector<u32> storyFlags;                          // the set ones
   nlohmann::json talk;                                  // the dialogue's state, while a talk runs
   nlohmann::json party = nlohmann::json::array();       // the party's slots and what they carry
+  nlohmann::json battle;                                // while a battle runs
 };
+
+nlohmann::json BattleState() {
+  nlohmann::json handJson = nlohmann::json::array(), fighters = nlohmann::json::array();
+  for (const HandCard& c : hand) handJson.push_back({{"card", c.card}, {"flash", c.flash}, {"inUse", c.inUse}});
+  for (u32 k = 0; k < kFighterSlots; ++k) {
+    const FighterStats& s = fighterStats[k];
+    const FighterMotion& m = fighterMotion[k];
+    nlohmann::json position = nullptr;
+    if (m.x != kNoPosition) position = {m.x, m.y};
+    fighters.push_back({{"slot", k},
+                        {"character", battleParams[k]},
+                        {"position", position},
+                        {"hp", s.hp},
+                        {"maxHp", s.maxHp},
+                        {"ie", s.ie},
+                        {"gauge", s.gauge},
+                        {"ready", s.ready},
+                        {"pose", m.pose},
+                        {"frame", m.frame}});
+  }
+  return {{"setup", battleSetupAnswer},
+          {"background", backgroundNumber},
+          {"escapeAllowed", (escapeState & 0x80) != 0},
+          {"deckPos", deckPos},
+          {"hand", handJson},
+          {"drops", drops},
+          {"selectedSlot", selectedSlot},
+          {"fighters", fighters}};
+}
 
 StateSnapshot TakeSnapshot() {
   StateSnapshot s;
@@ -138,6 +169,7 @@ StateSnapshot TakeSnapshot() {
               {"objectMessage", Big5AsUtf8(objectMessage.data(), objectMessage.size())},
               {"typingDelay", typingDelay}};
   }
+  if (inBattle && battleAllocBits != 0) s.battle = BattleState();
   if (currentMap) {
     for (u32 slot = 0; slot < kPartySlots; ++slot) {
       const CharacterRecord& r = characters[slot];
@@ -164,6 +196,7 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   state["storyFlags"] = snapshot.storyFlags;
   if (!snapshot.party.empty()) state["party"] = snapshot.party;
   if (!snapshot.talk.is_null()) state["talk"] = snapshot.talk;
+  if (!snapshot.battle.is_null()) state["battle"] = snapshot.battle;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);
@@ -274,6 +307,7 @@ int RunGame(const GameOptions& o) {
     SetStartMap(static_cast<u16>(*o.startMap), static_cast<u8>(o.startEntry.value_or(0)));
     if (o.startCompanion) SetStartCompanion(static_cast<i32>(*o.startCompanion));
     if (o.startScript) SetStartScript(*o.startScript);
+    if (o.startBattle) SetStartBattle(*o.startBattle);
     SetFirstMode(&StartOnMap);
   } else if (o.newGame) {
     SetFirstMode(&StartOnMap);

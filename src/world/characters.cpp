@@ -28,6 +28,7 @@ std::array<u8, kCharacterSlots> hostileList{};
 u8 hostileCount = 0;
 i8 walkingSpeed = 2;
 i8 textSpeed = 5;
+i8 battleSpeed = 2;
 
 namespace {
 
@@ -394,6 +395,7 @@ void ResetCharacters() {
   hostileCount = 0;
   walkingSpeed = 2;
   textSpeed = 5;
+  battleSpeed = 2;
 }
 
 // ---------------------------------------------------------------- seams

@@ -86,6 +86,9 @@ extern i8 walkingSpeed;
 // The text-speed setting (0..10, 5 at start) that the talk's typing delay
 // follows; the settings form writes it too.
 extern i8 textSpeed;
+// The battle-speed setting (0..10, 2 at start): a battle runs this / 3 + 1
+// logic steps a frame. The settings form writes it too.
+extern i8 battleSpeed;
 
 // --- set-up on a map load
 // All the character set-up of a map load (GameStart, MapChangeFade).

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/battle_files.h"
 #include "content/big5.h"
 #include "content/images.h"
 #include "velqara-tool/events_json.h"
@@ -188,7 +189,71 @@ nlohmann::ordered_json DumpCharacterAnimation(ByteSpan bytes) {
   return j;
 }
 
+nlohmann::ordered_json DumpBackgroundList(ByteSpan bytes) {
+  nlohmann::ordered_json records = nlohmann::ordered_json::array();
+  const std::size_t n = bytes.size() / kBackgroundRecordBytes;
+  for (std::size_t r = 0; r < n; ++r) {
+    const u8* rec = bytes.data() + r * kBackgroundRecordBytes;
+    std::vector<u32> maps;
+    for (u32 i = 0; i < kBackgroundMapsPerRecord; ++i)
+      if (const u32 m = LoadU32(rec + 4 + 4 * i); m != 0xFFFFFFFFu) maps.push_back(m);
+    records.push_back({{"background", rec[0]}, {"maps", maps}});
+  }
+  nlohmann::ordered_json j;
+  j["records"] = std::move(records);
+  j["trailingBytes"] = bytes.size() % kBackgroundRecordBytes;
+  if (bytes.size() > kBackgroundListLimit) j["bytesPastTheLimit"] = bytes.size() - kBackgroundListLimit;
+  return j;
+}
+
+nlohmann::ordered_json DumpPortraitList(ByteSpan bytes) {
+  nlohmann::ordered_json records = nlohmann::ordered_json::array();
+  const std::size_t n = bytes.size() / kPortraitRecordBytes;
+  for (std::size_t r = 0; r < n && r < kPortraitRecords; ++r) {
+    const u8* rec = bytes.data() + r * kPortraitRecordBytes;
+    std::vector<u8> sets;
+    for (std::size_t i = 1; i < kPortraitRecordBytes; ++i)
+      if (rec[i] != kNoSpriteSet) sets.push_back(rec[i]);
+    records.push_back({{"portrait", rec[0]}, {"sets", sets}});
+  }
+  nlohmann::ordered_json j;
+  j["records"] = std::move(records);
+  j["trailingBytes"] = bytes.size() % kPortraitRecordBytes;
+  return j;
+}
+
+nlohmann::ordered_json DumpPoseInfo(ByteSpan bytes, std::optional<u32> pose) {
+  std::array<u8, 4> hits{};
+  for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i) hits[i] = bytes[i];
+  u32 x = 0, y = 0;
+  ReadU32(bytes, 4, x);
+  ReadU32(bytes, 8, y);
+  nlohmann::ordered_json j;
+  j["hitFrames"] = hits;
+  j["hitPoint"] = {HitPointShift(x), HitPointShift(y)};
+  j["stored"] = {{"hitX", x}, {"hitY", y}};
+  if (bytes.size() < 12) j["missingBytes"] = 12 - bytes.size();
+  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+  if (pose && *pose >= 2 && *pose <= 6 && std::all_of(hits.begin(), hits.end(), [](u8 h) { return h == 0; }))
+    warnings.push_back("attack pose " + std::to_string(*pose) + " has no hit frames: its attacks never strike");
+  if (!warnings.empty()) j["warnings"] = std::move(warnings);
+  return j;
+}
+
 }  // namespace
+
+std::optional<u32> PoseOfFileName(std::string_view path) {
+  // E or P, three digits, '_', two digits, then nothing, "t" or "z".
+  const std::string name = Lower(std::filesystem::path(path).filename().string());
+  if (name.size() < 7 || name.size() > 8 || (name[0] != 'e' && name[0] != 'p') || name[4] != '_') return std::nullopt;
+  const auto digits = [&](std::size_t from, std::size_t n) {
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from), name.begin() + static_cast<std::ptrdiff_t>(from + n),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(1, 3) || !digits(5, 2)) return std::nullopt;
+  if (name.size() == 8 && name[7] != 't' && name[7] != 'z') return std::nullopt;
+  return static_cast<u32>((name[5] - '0') * 10 + (name[6] - '0'));
+}
 
 std::optional<DumpKind> DumpKindByName(std::string_view name) {
   const std::string n = Lower(name);
@@ -216,6 +281,9 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "evn") return DumpKind::MapEvents;
   if (n == "picture-list") return DumpKind::PictureList;
   if (n == "story-picture") return DumpKind::StoryPicture;
+  if (n == "background-list") return DumpKind::BackgroundList;
+  if (n == "portrait-list") return DumpKind::PortraitList;
+  if (n == "pose-info") return DumpKind::PoseInfo;
   return std::nullopt;
 }
 
@@ -227,6 +295,9 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
     return DumpKind::MapEvents;
   // The story's picture list and pictures: L1 and MP with three digits.
   if (name == "l1") return DumpKind::PictureList;
+  if (name == "aaaa") return DumpKind::BackgroundList;
+  if (name == "plist") return DumpKind::PortraitList;
+  if (name.size() == 8 && name.back() == 'z' && PoseOfFileName(name)) return DumpKind::PoseInfo;
   if (name.size() == 5 && name.starts_with("mp") &&
       std::all_of(name.begin() + 2, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return DumpKind::StoryPicture;
@@ -267,6 +338,9 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::MapEvents: return "evn";
     case DumpKind::PictureList: return "picture-list";
     case DumpKind::StoryPicture: return "story-picture";
+    case DumpKind::BackgroundList: return "background-list";
+    case DumpKind::PortraitList: return "portrait-list";
+    case DumpKind::PoseInfo: return "pose-info";
   }
   return "";
 }
@@ -304,6 +378,9 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::MapEvents: return DumpEventFile(bytes);
     case DumpKind::PictureList: return DumpPictureList(bytes);
     case DumpKind::StoryPicture: return DumpStoryPicture(bytes, error);
+    case DumpKind::BackgroundList: return DumpBackgroundList(bytes);
+    case DumpKind::PortraitList: return DumpPortraitList(bytes);
+    case DumpKind::PoseInfo: return DumpPoseInfo(bytes, options.pose);
   }
   return {};
 }

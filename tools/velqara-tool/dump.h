@@ -39,6 +39,9 @@ enum class DumpKind {
   MapEvents,           // "evn", also by the name EvnNNNNN
   PictureList,         // "picture-list", also by the name L1 (GW\MP\L1)
   StoryPicture,        // "story-picture", also by the name MPnnn
+  BackgroundList,      // "background-list", also by the name AAAA (GW\BK\AAAA)
+  PortraitList,        // "portrait-list", also by the name Plist (GW\Photo\Plist)
+  PoseInfo,            // "pose-info", also by the names ENNN_PPz and PNNN_PPz
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
 // "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang",
@@ -61,7 +64,12 @@ struct DumpOptions {
   // Fonts: the glyph size (not stored in the file) and the glyphs shown.
   std::optional<std::pair<u32, u32>> glyphSize;
   std::pair<u32, u32> glyphRange{0, 0xFFFFFFFFu};
+  // PoseInfo: the pose number (from the file's name), so that an attack
+  // pose (2..6) without hit frames is warned about.
+  std::optional<u32> pose;
 };
+// The pose number of a pose file's name (E012_03z, P005_00 ...), if it is one.
+std::optional<u32> PoseOfFileName(std::string_view path);
 
 // The file's fields, or an error message in `error` (a file too short for
 // its kind).

@@ -53,9 +53,13 @@ const char* const kUsage =
     "                              indexed, lzo, icons, ui-bitmap,\n"
     "                              ui-run-bitmap, f0, f1, lang, sty, tlk,\n"
     "                              stage-names, tga, evn, picture-list,\n"
-    "                              story-picture; by default the file's\n"
-    "                              extension, or EvnNNNNN: evn, L1:\n"
-    "                              picture-list, MPnnn: story-picture)\n"
+    "                              story-picture, background-list,\n"
+    "                              portrait-list, pose-info; by default the\n"
+    "                              file's extension, or EvnNNNNN: evn, L1:\n"
+    "                              picture-list, MPnnn: story-picture, AAAA:\n"
+    "                              background-list, Plist: portrait-list,\n"
+    "                              ENNN_PPz and PNNN_PPz: pose-info, with a\n"
+    "                              warning for an attack pose without hits)\n"
     "  dump [--as script] FILE.db  a story script in its text form\n"
     "  dump --as talk FILE         a map's talk file (Map\\TlkNNNNN) in its text\n"
     "                              form: UTF-8 with the talk's marks as written\n"
@@ -295,7 +299,7 @@ int Dump(const Args& args) {
   using velqara::tool::DumpKind;
   const std::string kinds =
       "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, chr-ani, indexed, lzo, icons, ui-bitmap, ui-run-bitmap, "
-      "f0, f1, lang, sty, tlk, stage-names or tga";
+      "f0, f1, lang, sty, tlk, stage-names, tga, background-list, portrait-list or pose-info";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines;
@@ -379,7 +383,10 @@ int Dump(const Args& args) {
       if (!fileOptions.glyphSize)
         return Fail(kBadArguments, "dump: " + file + ": a font file does not hold its glyph size: give it with --size WxH");
     }
+    if (*kind == DumpKind::PoseInfo) fileOptions.pose = velqara::tool::PoseOfFileName(file);
     nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error, fileOptions);
+    if (fields.contains("warnings"))
+      for (const auto& w : fields["warnings"]) std::fprintf(stderr, "velqara-tool: %s: %s\n", file.c_str(), w.get<std::string>().c_str());
     if (!error.empty()) return Fail(kFailed, "dump: " + file + ": " + error);
     nlohmann::ordered_json j;
     j["file"] = file;
