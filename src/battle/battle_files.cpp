@@ -55,10 +55,12 @@ u32 ReadFileRange(std::string_view name, std::span<u8> buffer, u32 offset, u32 m
 }
 
 std::vector<u8> ReadFileUpTo(std::string_view name, u32 maximum) {
-  const i64 size = QueryFileSize(name);
-  if (size <= 0) return {};
+  File f = OpenData(name);
+  if (!f) return {};
+  const i64 size = SizeOf(f.get());
+  if (size <= 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return {};
   std::vector<u8> bytes(static_cast<std::size_t>(std::min<i64>(size, maximum)));
-  bytes.resize(ReadFileRange(name, bytes, 0, maximum));
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
   return bytes;
 }
 

@@ -19,38 +19,20 @@
 #include "velqara-tool/json_bytes.h"
 
 namespace velqara::tool {
+
 namespace {
-
-namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
-using content::Bytes;
-using content::ByteWriter;
-
-constexpr std::size_t kTgaHeaderBytes = 18;
-constexpr std::size_t kPaletteBytes = 512;
-constexpr std::size_t kRecordBytes = 2 + 768;
 // The largest picture the toolkit takes apart or packs (pixels).
 constexpr u64 kMaxPixels = 1ull << 26;
+}  // namespace
 
-bool WantsHelp(const Args& args) {
-  for (const auto& a : args)
-    if (a == "--help" || a == "-h") return true;
-  return false;
-}
-
-bool WriteBytes(const std::string& file, std::span<const u8> bytes) {
+bool WriteWholeFile(const std::string& file, std::span<const u8> bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
 }
 
-struct Rgba {
-  u32 width = 0, height = 0;
-  std::vector<u8> pixels;  // 4 bytes a pixel
-};
-
-std::optional<Rgba> ReadPng(const std::string& file, std::string& error) {
+std::optional<RgbaImage> ReadPngRgba(const std::string& file, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, file.c_str())) {
@@ -63,7 +45,7 @@ std::optional<Rgba> ReadPng(const std::string& file, std::string& error) {
     error = file + " is too large a picture";
     return std::nullopt;
   }
-  Rgba p;
+  RgbaImage p;
   p.width = image.width;
   p.height = image.height;
   p.pixels.resize(PNG_IMAGE_SIZE(image));
@@ -74,6 +56,24 @@ std::optional<Rgba> ReadPng(const std::string& file, std::string& error) {
   }
   return p;
 }
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+using content::Bytes;
+using content::ByteWriter;
+
+constexpr std::size_t kTgaHeaderBytes = 18;
+constexpr std::size_t kPaletteBytes = 512;
+constexpr std::size_t kRecordBytes = 2 + 768;
+bool WantsHelp(const Args& args) {
+  for (const auto& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+using Rgba = RgbaImage;
 
 // ---- TGA ---------------------------------------------------------------
 
@@ -369,7 +369,7 @@ int PackTgaCommand(const Args& args) {
   }
   if (files.size() != 2) return Fail(kBadArguments, "pack tga takes IN.png OUT");
   std::string error;
-  const auto png = ReadPng(files[0], error);
+  const auto png = ReadPngRgba(files[0], error);
   if (!png) return Fail(kBadArguments, "pack tga: " + error);
   if (png->width > 0xFFFF || png->height > 0xFFFF) return Fail(kFailed, "pack tga: a TGA's width and height fit in 16 bits");
   std::vector<content::Rgb> pixels;
@@ -397,7 +397,7 @@ int PackTgaCommand(const Args& args) {
     }
     out.insert(out.end(), trailing->begin(), trailing->end());
   }
-  if (!WriteBytes(files[1], out)) return Fail(kFailed, "pack tga: cannot write " + files[1]);
+  if (!WriteWholeFile(files[1], out)) return Fail(kFailed, "pack tga: cannot write " + files[1]);
   return kOk;
 }
 
@@ -585,7 +585,7 @@ std::optional<Bytes> PackEntry(const nlohmann::json& e, const fs::path& dir, boo
     error = "a " + type + " entry names its picture in \"png\"";
     return std::nullopt;
   }
-  const auto png = ReadPng((dir / e["png"].get<std::string>()).string(), error);
+  const auto png = ReadPngRgba((dir / e["png"].get<std::string>()).string(), error);
   if (!png) return std::nullopt;
   if (png->width > 0xFFFF || png->height > 0xFFFF) {
     error = "a picture's width and height fit in 16 bits";
@@ -731,8 +731,8 @@ int PackImageSetCommand(const Args& args) {
       return Fail(kFailed, std::string("pack imageset: ") + ex.what());
     }
   }
-  if (!WriteBytes(files[1], data)) return Fail(kFailed, "pack imageset: cannot write " + files[1]);
-  if (!single && !WriteBytes(files[2], table)) return Fail(kFailed, "pack imageset: cannot write " + files[2]);
+  if (!WriteWholeFile(files[1], data)) return Fail(kFailed, "pack imageset: cannot write " + files[1]);
+  if (!single && !WriteWholeFile(files[2], table)) return Fail(kFailed, "pack imageset: cannot write " + files[2]);
   return kOk;
 }
 

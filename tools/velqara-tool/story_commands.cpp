@@ -7,13 +7,13 @@
 #include "content/files.h"
 #include "content/script_files.h"
 #include "content/story_pictures.h"
-#include <png.h>
 #include "core/png.h"
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
 #include "gfx/picture_ops.h"
 #include "story/story_picture.h"
 #include "velqara-tool/exit_status.h"
+#include "velqara-tool/pack_images.h"
 
 namespace velqara::tool {
 namespace {
@@ -70,11 +70,7 @@ int PackScriptCommand(const std::vector<std::string>& args) {
   std::string error;
   const auto image = content::ScriptFromText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), error);
   if (!image) return Fail(kFailed, "pack: " + args[1] + ": " + error);
-  const content::Bytes bytes = content::EncodeScriptImage(*image);
-  std::ofstream out(args[2], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return Fail(kFailed, "pack: cannot write " + args[2]);
+  if (!WriteWholeFile(args[2], content::EncodeScriptImage(*image))) return Fail(kFailed, "pack: cannot write " + args[2]);
   return kOk;
 }
 
@@ -91,17 +87,6 @@ const char* const kPackStoryPictureUsage =
     "picture-list: writes the picture list (GW\\MP\\L1) from the \"lines\" of\n"
     "its `dump` (each with number, x and y, 0..9999), in their order: line k\n"
     "names the picture file GW\\MP\\MPkkk.\n";
-
-namespace {
-
-bool WriteOut(const std::string& file, std::span<const u8> bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
-}
-
-}  // namespace
 
 int PackStoryPictureCommand(const std::vector<std::string>& args) {
   for (const auto& a : args)
@@ -127,28 +112,20 @@ int PackStoryPictureCommand(const std::vector<std::string>& args) {
       lines.push_back(line);
     }
     const std::string text = content::EncodePictureList(lines);
-    if (!WriteOut(args[2], std::span(reinterpret_cast<const u8*>(text.data()), text.size())))
+    if (!WriteWholeFile(args[2], std::span(reinterpret_cast<const u8*>(text.data()), text.size())))
       return Fail(kFailed, "pack: cannot write " + args[2]);
     return kOk;
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, args[1].c_str())) return Fail(kBadArguments, "pack: cannot read " + args[1] + " as PNG");
-  image.format = PNG_FORMAT_RGBA;
-  if (image.width > 0xFFFF || image.height > 0xFFFF || u64{image.width} * image.height > kStoryPictureLimit) {
-    png_image_free(&image);
+  std::string error;
+  const auto png = ReadPngRgba(args[1], error);
+  if (!png) return Fail(kBadArguments, "pack: " + error);
+  if (png->width > 0xFFFF || png->height > 0xFFFF || u64{png->width} * png->height > kStoryPictureLimit)
     return Fail(kFailed, "pack: " + args[1] + " is larger than a story picture can be");
-  }
-  std::vector<u8> rgba(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return Fail(kBadArguments, "pack: cannot read " + args[1] + " as PNG");
-  }
-  const content::Bytes bytes = content::EncodeStoryPicture(content::StoryPictureFromRgba(image.width, image.height, rgba));
+  const content::Bytes bytes = content::EncodeStoryPicture(content::StoryPictureFromRgba(png->width, png->height, png->pixels));
   if (bytes.size() > kStoryPictureLimit)
     return Fail(kFailed, "pack: the picture takes " + std::to_string(bytes.size()) + " bytes; the game reads at most " +
                              std::to_string(kStoryPictureLimit));
-  if (!WriteOut(args[2], bytes)) return Fail(kFailed, "pack: cannot write " + args[2]);
+  if (!WriteWholeFile(args[2], bytes)) return Fail(kFailed, "pack: cannot write " + args[2]);
   return kOk;
 }
 

@@ -1,6 +1,5 @@
 #include "velqara-tool/talk_commands.h"
 
-#include <png.h>
 
 #include <cctype>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "gfx/image_formats.h"
 #include "story/talk_picture.h"
 #include "velqara-tool/exit_status.h"
+#include "velqara-tool/pack_images.h"
 
 namespace velqara::tool {
 namespace {
@@ -37,13 +37,6 @@ std::optional<std::string> KindOf(const std::vector<std::string>& args) {
   if (args.size() == 1 && IsSayName(args[0])) return "say";
   if (args.size() == 1 && IsRapName(args[0])) return "rap";
   return std::nullopt;
-}
-
-bool WriteBytes(const std::string& file, std::span<const u8> bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
 }
 
 u16 Pack565(u8 r, u8 g, u8 b) { return static_cast<u16>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)); }
@@ -111,18 +104,13 @@ int PackTalkCommand(const std::vector<std::string>& args) {
   if (args.size() != 3) return Fail(kBadArguments, "pack " + args[0] + " takes IN OUT");
   const std::string& kind = args[0];
   if (kind == "rap") {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, args[1].c_str())) return Fail(kBadArguments, "pack: cannot read " + args[1] + " as PNG");
-    image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > kTalkPictureMaxWidth || image.height > kTalkPictureMaxHeight) {
-      png_image_free(&image);
-      return Fail(kFailed, "pack: " + args[1] + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+    std::string error;
+    const auto png = ReadPngRgba(args[1], error);
+    if (!png) return Fail(kBadArguments, "pack: " + error);
+    if (png->width == 0 || png->height == 0 || png->width > kTalkPictureMaxWidth || png->height > kTalkPictureMaxHeight)
+      return Fail(kFailed, "pack: " + args[1] + " is " + std::to_string(png->width) + " x " + std::to_string(png->height) +
                                "; a talk picture is 1 x 1 to 640 x 480");
-    }
-    std::vector<u8> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return Fail(kBadArguments, "pack: cannot read " + args[1] + " as PNG");
-    if (!WriteBytes(args[2], TalkPictureFromRgba(image.width, image.height, rgba))) return Fail(kFailed, "pack: cannot write " + args[2]);
+    if (!WriteWholeFile(args[2], TalkPictureFromRgba(png->width, png->height, png->pixels))) return Fail(kFailed, "pack: cannot write " + args[2]);
     return kOk;
   }
   std::vector<u8> text;
@@ -131,7 +119,7 @@ int PackTalkCommand(const std::vector<std::string>& args) {
   std::string error;
   const auto bytes = kind == "talk" ? content::TalkFileFromForm(form, error) : content::SayFileFromForm(form, error);
   if (!bytes) return Fail(kFailed, "pack: " + args[1] + ": " + error);
-  if (!WriteBytes(args[2], *bytes)) return Fail(kFailed, "pack: cannot write " + args[2]);
+  if (!WriteWholeFile(args[2], *bytes)) return Fail(kFailed, "pack: cannot write " + args[2]);
   return kOk;
 }
 
