@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/battle_font.h"
 #include "content/big5.h"
 #include "content/images.h"
 #include "content/map_files.h"
@@ -32,6 +33,7 @@
 #include "gfx/image_formats.h"
 #include "gfx/screen.h"
 #include "gfx/sprite.h"
+#include "gfx/text.h"
 #include "shell/app.h"
 #include "game/game_state.h"
 #include "game/input.h"
@@ -227,6 +229,65 @@ TEST(ContentSprite, HeaderFieldsAndRefusals) {
   bad.pixels.pop_back();
   EXPECT_THROW(content::EncodePaletteSprite(bad, DistinctPalette(), 0, 0), std::invalid_argument);
   EXPECT_THROW(content::EncodeCompactSprite(IndexedImage(70000, 1), DistinctPalette()), std::invalid_argument);
+}
+
+// ------------------------------------------------------------- battle font
+
+// Glyphs written by their Big5 code are the ones the battle's text drawing
+// finds: each drawn white where it has ink in rows 0..13, nowhere else in
+// its 16 x 15 box (row 14, full of ink here, is never drawn).
+TEST_F(ContentDraw, BattleFontGlyphsLandWhereTheTextDrawingReadsThem) {
+  struct Placed {
+    const char* text;
+    u8 lead, trail;
+    u32 slot;  // worked out by hand from the four ranges
+  };
+  const Placed cases[] = {
+      {"\xA4\x40" /* 一 */, 0xA4, 0x40, 0},
+      {"\xC5\xE9" /* 體 */, 0xC5, 0xE9, 33 * 157 + 0xE9 - 0x62},
+      {"\xC9\x40", 0xC9, 0x40, 5401},
+      {"\xA1\x41" /* ， */, 0xA1, 0x41, 13095},
+      {"\xC8\xD3", 0xC8, 0xD3, 13866},  // the file's last glyph
+  };
+  std::vector<content::BattleGlyph> glyphs;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    content::BattleGlyph g{cases[k].lead, cases[k].trail, {}};
+    for (u32 y = 0; y < 15; ++y)
+      for (u32 x = 0; x < 16; ++x) g.ink[y * 16 + x] = y == 14 || x == k || (x * 7 + y * 3 + k) % 5 == 0 || (x == 15 && y == 0);
+    glyphs.push_back(g);
+  }
+  const Bytes font = content::BuildBattleFont(glyphs);
+  ASSERT_EQ(font.size(), 416010u);
+  RegisterTextFont(font);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Placed& c = cases[k];
+    EXPECT_EQ(content::BattleFontSlot(c.lead, c.trail), c.slot) << c.text;
+    // Row 0's rightmost pixel is the low bit of its second byte.
+    EXPECT_EQ(font[c.slot * 30 + 1] & 1, 1) << c.text;
+    std::fill(page_.begin(), page_.end(), u16{0x1234});
+    DrawText(8, 6, c.text, page_.data(), kW);
+    int wrong = 0;
+    for (u32 y = 0; y < 15; ++y)
+      for (u32 x = 0; x < 16; ++x) {
+        const bool white = page_[(6 + y) * kW + 8 + x] == 0xFFFF;
+        if (white != (y < 14 && glyphs[k].ink[y * 16 + x] != 0) && ++wrong <= 3)
+          ADD_FAILURE() << c.text << ": glyph pixel (" << x << ", " << y << ") white " << white;
+      }
+  }
+  RegisterTextFont({});
+}
+
+TEST(ContentBattleFont, CodesWithoutAPlaceAndSharedPlacesAreRefused) {
+  EXPECT_EQ(content::BattleFontSlot(0xC8, 0xD4), std::nullopt);  // past the file's end
+  EXPECT_EQ(content::BattleFontSlot(0xFA, 0x40), std::nullopt);  // no range
+  EXPECT_EQ(content::BattleFontSlot(0xA4, 0x7F), std::nullopt);  // no trail byte
+  // A3E1 and C6C2 both fall on place 13535.
+  EXPECT_EQ(content::BattleFontSlot(0xA3, 0xE1), content::BattleFontSlot(0xC6, 0xC2));
+  const content::BattleGlyph clash[] = {{0xA3, 0xE1, {}}, {0xC6, 0xC2, {}}};
+  EXPECT_THROW(content::BuildBattleFont(clash), std::invalid_argument);
+  const content::BattleGlyph outside[] = {{0xC8, 0xD4, {}}};
+  EXPECT_THROW(content::BuildBattleFont(outside), std::invalid_argument);
+  EXPECT_EQ(content::BuildBattleFont({}), Bytes(416010, 0));
 }
 
 // ------------------------------------------------------------- image sets
