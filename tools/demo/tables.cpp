@@ -1,13 +1,18 @@
 #include "demo/tables.h"
 
 #include <array>
+#include <string>
 
 #include "content/tables.h"
 
 namespace velqara::demo {
 namespace {
 
-// The five party members, in party slot order.
+// The five party members, in party slot order. gaugeBase paces the battle:
+// a fighter is ready after 24 x gaugeBase / 1000 battle frames of 43 ms at
+// the default battle speed, about 3 s for the hero and less for the nimble.
+// Internal energy is kept within reach of the moves' costs, so that the
+// costlier moves stay out of reach at first.
 struct PartyMember {
   const char* name;  // Big5
   u8 faceId, shapeId;
@@ -18,11 +23,11 @@ struct PartyMember {
   u8 timeValue;
 };
 constexpr PartyMember kParty[] = {
-  {"\xAA\x4C\xB6\x68\xAD\xB7" /* 林逸風 */, 1, 2, 6, 1200, 120, 60, 45, 360, 140, 52, 34, 40, 10, 10},
-  {"\xC4\xAC\xB4\xB8" /* 蘇晴 */, 2, 3, 5, 950, 80, 35, 70, 280, 210, 40, 28, 52, 9, 10},
-  {"\xA5\xDB\xAA\xEA" /* 石虎 */, 3, 4, 7, 1500, 40, 75, 30, 460, 90, 64, 46, 30, 11, 10},
-  {"\xA5\xD5\xB6\xB3\xA4\x6C" /* 白雲子 */, 4, 3, 12, 4200, 300, 50, 55, 520, 380, 78, 60, 58, 9, 10},
-  {"\xA4\x70\xBD\xBA" /* 小蝶 */, 5, 2, 3, 400, 20, 40, 60, 210, 120, 30, 22, 48, 9, 10},
+  {"\xAA\x4C\xB6\x68\xAD\xB7" /* 林逸風 */, 1, 2, 6, 1200, 120, 60, 45, 360, 90, 52, 34, 40, 3000, 10},
+  {"\xC4\xAC\xB4\xB8" /* 蘇晴 */, 2, 3, 5, 950, 80, 35, 70, 280, 80, 40, 28, 52, 2600, 10},
+  {"\xA5\xDB\xAA\xEA" /* 石虎 */, 3, 4, 7, 1500, 40, 75, 30, 460, 70, 64, 46, 30, 3400, 10},
+  {"\xA5\xD5\xB6\xB3\xA4\x6C" /* 白雲子 */, 4, 3, 12, 4200, 300, 50, 55, 520, 240, 78, 60, 58, 2500, 10},
+  {"\xA4\x70\xBD\xBA" /* 小蝶 */, 5, 2, 3, 400, 20, 40, 60, 210, 60, 30, 22, 48, 2800, 10},
 };
 
 struct DemoObject {
@@ -110,8 +115,11 @@ constexpr const char* kMoveNames[] = {
   "\xBA\xD1\xAA\x69\xA5\x5C" /* 碧波功 */,
   "\xAF\x50\xA4\xF5\xA5\x5C" /* 烈火功 */,
 };
-// The schools' card suits and the description every form of them shares.
+// The schools' card suits, the internal energy their forms cost, and the
+// description every form of them shares.
 constexpr u8 kSchoolCategory[] = {1, 2, 4, 8, 0};
+constexpr u16 kSchoolFirstCost[] = {10, 14, 18, 96, 4};
+constexpr u16 kSchoolCostStep[] = {8, 10, 12, 12, 3};
 constexpr const char* kSchoolText[] = {
   "\xAE\xB1\xAA\x6B\xAD\xE8\xB2\x72\xA1\x41\xAA\xF1\xA8\xAD\xB7\x69\xC0\xBB\xA1\x43" /* 拳法剛猛，近身搏擊。 */,
   "\xBC\x43\xA8\xAB\xBB\xB4\xC6\x46\xA1\x41\xA5\x48\xA7\xD6\xA8\xEE\xBC\xC4\xA1\x43" /* 劍走輕靈，以快制敵。 */,
@@ -146,6 +154,15 @@ content::Bytes BuildPeople() {
   return content::BuildPeopleTable(people);
 }
 
+std::string TableBig5Texts() {
+  std::string all;
+  for (const PartyMember& m : kParty) all += m.name;
+  for (const DemoObject& o : kObjects) all += std::string(o.name) + o.description;
+  for (const char* name : kMoveNames) all += name;
+  for (const char* text : kSchoolText) all += text;
+  return all;
+}
+
 content::Bytes BuildObjects() {
   std::vector<ObjectEntry> objects;
   for (const DemoObject& d : kObjects) {
@@ -176,9 +193,10 @@ content::Bytes BuildMoves() {
     const u32 form = k % 10, school = k / 10;
     MoveEntry m = content::BlankMove();
     content::SetTextField(m.name, kMoveNames[k]);
-    // Later forms hit harder and cost more; inner-strength forms are cheap.
+    // Later forms hit harder and cost more; inner-strength forms are cheap,
+    // the palm's even the first form dear.
     m.power = static_cast<u8>(school == 4 ? 5 + 3 * form : 10 + 6 * form + 2 * school);
-    m.cost = static_cast<u16>(school == 4 ? 2 + 2 * form : 4 + 4 * form + 2 * school);
+    m.cost = static_cast<u16>(kSchoolFirstCost[school] + kSchoolCostStep[school] * form);
     m.category = kSchoolCategory[school];
     content::SetTextField(m.description, kSchoolText[school]);
     moves.push_back(m);

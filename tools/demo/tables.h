@@ -2,6 +2,8 @@
 // The demo game's tables: the party of five (People.dbc), a handful of
 // medicines, weapons, armour and a keepsake (Object.dbo), and the moves
 // (Kungfu.dbk).
+#include <string>
+
 #include "content/byte_writer.h"
 
 namespace velqara::demo {
@@ -13,5 +15,7 @@ inline constexpr const char* kMoveTablePath = "Tables/Kungfu.dbk";
 content::Bytes BuildPeople();
 content::Bytes BuildObjects();
 content::Bytes BuildMoves();
+// Every Big5 text of the three tables: names and descriptions.
+std::string TableBig5Texts();
 
 }  // namespace velqara::demo

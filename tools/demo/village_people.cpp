@@ -1,6 +1,7 @@
 // The village's people: three villagers who stroll about their corners of
 // the square, a bandit lurking by the south-west fields, and what they say;
 // and a woodcutter resting in the pine wood's clearing.
+#include <array>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,17 @@ std::string Big5(const char* utf8) {
   return *text;
 }
 
+// A person's side in a fight: elements, what its two attacks are (card
+// value and power; no effect animation), what it may drop (objects
+// dropBase .. dropBase + 3) and the battle gauge's pace (ready after
+// 24 x gaugeBase / 1000 frames of 43 ms).
+struct Fighting {
+  u8 affinity1 = 50, affinity4 = 50;
+  std::array<PersonAttack, 2> attacks{};
+  u8 dropBase = 0;
+  u16 gaugeBase = 4000;
+};
+
 struct Villager {
   u32 slot;
   const char* name;  // UTF-8, written in Big5
@@ -28,13 +40,19 @@ struct Villager {
   u16 minX, minY, maxX, maxY;        // the cells it strolls among
   u16 level, hp, ie, strike, guard, agility;
   u32 exp, money;
+  Fighting fighting{};
 };
+
+// The bandit: strong in element 1, a quick cut (card value 4) and a heavy
+// overhead chop (value 7), a little slower to ready than the hero; he may
+// drop a medicine or the wine (objects 1 .. 4) and does not bar escaping.
+constexpr Fighting kBanditFighting = {70, 40, {{{0, 4, 10, {}}, {0, 7, 35, {}}}}, 1, 3600};
 
 constexpr Villager kVillagers[] = {
     {5, "王大娘", kAuntieWangShape, 259, 251, 258, 250, 263, 254, 2, 90, 20, 8, 8, 10, 0, 0},
     {6, "李漁夫", kFishermanLiShape, 250, 257, 248, 256, 253, 260, 3, 110, 20, 12, 10, 12, 0, 0},
     {7, "小順子", kShunziShape, 264, 247, 262, 246, 268, 249, 1, 60, 10, 5, 5, 16, 0, 0},
-    {8, "山賊", kBanditShape, 244, 264, 242, 262, 247, 266, 3, 120, 40, 20, 10, 15, 30, 20},
+    {8, "山賊", kBanditShape, 244, 264, 242, 262, 247, 266, 5, 320, 60, 70, 30, 15, 120, 60, kBanditFighting},
 };
 
 // What they say, in the toolkit's text form: "/h060 " a portrait (below 54
@@ -78,14 +96,18 @@ void AddPeople(PeopleFile& file, const content::MapCells& cells, std::span<const
     p.level = v.level;
     p.exp = v.exp;
     p.money = v.money;
-    p.affinity1 = 50;
-    p.affinity4 = 50;
+    p.affinity1 = v.fighting.affinity1;
+    p.affinity4 = v.fighting.affinity4;
     p.hp = p.maxHp = v.hp;
     p.ie = p.maxIe = v.ie;
     p.strike = v.strike;
     p.guard = v.guard;
     p.agility = v.agility;
-    p.gaugeBase = 10;
+    p.gaugeBase = v.fighting.gaugeBase;
+    p.attacks[0] = v.fighting.attacks[0];
+    p.attacks[1] = v.fighting.attacks[1];
+    p.dropBase = v.fighting.dropBase;
+    p.defeatFlag = 0;
     // The bandit chases the party that comes into its box; the villagers stroll.
     p.behaviour = v.shapeId >= 100 && v.shapeId <= 189 ? 1 : 2;
     const MapPixel start = CellToPixel(v.cellX, v.cellY);
