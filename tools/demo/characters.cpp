@@ -10,9 +10,10 @@
 
 #include "demo/demo.h"
 #include "demo/figure.h"
+#include "demo/people.h"
 
 namespace velqara::demo {
-namespace {
+namespace people {
 
 using content::Rgb;
 
@@ -20,24 +21,6 @@ constexpr float kPi = 3.14159265f;
 
 // ------------------------------------------------------------------- poses
 
-// Angles in radians. Index 0 is the figure's left side, 1 its right.
-struct Pose {
-  float rootX = 0, rootY = 0, rootZ = 0;  // the pelvis moved from its rest
-  float lift = 0;                          // off the ground (a running leap)
-  float lean = 0;                          // torso forward
-  float twist = 0;                         // torso turned left (right shoulder ahead)
-  float nod = 0;                           // head forward
-  float breathe = 0;                       // 0..1
-  float legSwing[2] = {0, 0};
-  float knee[2] = {0, 0};
-  float legOut[2] = {0.04f, 0.04f};
-  float armSwing[2] = {0.05f, 0.05f};
-  float armOut[2] = {0.16f, 0.16f};
-  float elbow[2] = {0.2f, 0.2f};
-  float swordOut = 0;    // 1: the sword is in the right hand
-  float swordPitch = 0;  // the blade's angle beyond the forearm
-  float stance = 0;      // knees apart, pelvis down (a fighting stance)
-};
 constexpr std::size_t kPoseFloats = sizeof(Pose) / sizeof(float);
 static_assert(sizeof(Pose) == kPoseFloats * sizeof(float));
 
@@ -52,11 +35,6 @@ Pose Mix(const Pose& a, const Pose& b, float k) {
 
 float Smooth(float k) { return k * k * (3.0f - 2.0f * k); }
 
-// A pose along keyframes (time 0..1 each), eased between them.
-struct Key {
-  float t;
-  Pose pose;
-};
 Pose Along(const std::vector<Key>& keys, float t) {
   if (t <= keys.front().t) return keys.front().pose;
   for (std::size_t i = 1; i < keys.size(); ++i)
@@ -69,38 +47,7 @@ Pose Along(const std::vector<Key>& keys, float t) {
 
 // ----------------------------------------------------------------- designs
 
-enum class Hair { Topknot, BunTail, GreyBun, Short, Shaggy };
-enum class Hat { None, Straw, Cap, Headband };
-enum class Gesture { Salute, Wave, Nod, Taunt };
-enum class Strike { Sword, Palm, Punch, Hop, Sabre };
-
-struct Design {
-  float scale = 1.0f;
-  float bulk = 1.0f;        // width of the body
-  float belly = 0.0f;
-  float hunch = 0.0f;       // a bent back, always
-  float robe = 0.0f;        // hem height above the ground; 0 for trousers
-  float robeFlare = 1.0f;
-  bool bareArms = false;
-  bool wideSleeves = false;
-  Hair hair = Hair::Short;
-  Hat hat = Hat::None;
-  bool beard = false;
-  bool sheath = false;  // a sword at the left hip
-  bool blade = false;   // a sword or sabre that comes out for the strike
-  bool broadBlade = false;
-  bool cane = false;
-  Gesture gesture = Gesture::Salute;
-  Strike strike = Strike::Sword;
-  // Materials.
-  int skin = 0, hairColour = 0, top = 0, trim = 0, sash = 0, legs = 0, shoes = 0, hatColour = 0, metal = 0,
-      hilt = 0, eye = 0, beardColour = 0, wood = 0;
-};
-
-struct Character {
-  FigurePalette palette;
-  Design design;
-};
+namespace {
 
 Rgb C(int r, int g, int b) { return {static_cast<u8>(r), static_cast<u8>(g), static_cast<u8>(b)}; }
 
@@ -248,7 +195,23 @@ Character MakeCharacter(u32 shape) {
   return c;
 }
 
+}  // namespace
+
+const Character& CharacterOf(u32 shape) {
+  // Made once per shape; the sets may be drawn on several threads at once
+  // (map entries stay where they are, so the reference outlives the lock).
+  static std::mutex mutex;
+  static std::map<u32, Character> cache;
+  const std::lock_guard lock(mutex);
+  auto it = cache.find(shape);
+  if (it == cache.end()) it = cache.emplace(shape, MakeCharacter(shape)).first;
+  return it->second;
+}
+
 // ---------------------------------------------------------------- skeleton
+
+namespace {
+
 
 V3 RotX(V3 v, float a) {  // tips +z toward +y
   const float c = std::cos(a), s = std::sin(a);
@@ -265,7 +228,9 @@ V3 LimbDir(float swing, float out, float side) {
 
 enum Group { kTorso = 1, kHead, kArmL, kArmR, kLegL, kLegR, kBlade, kCane, kRobe };
 
-Figure Dress(const Design& d, const Pose& pose) {
+}  // namespace
+
+Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
   Figure f;
   const float s = d.scale;
   const float thigh = 7.6f * s, shin = 7.8f * s, ankle = 1.7f * s;
@@ -466,6 +431,16 @@ Figure Dress(const Design& d, const Pose& pose) {
     const float len = (d.broadBlade ? 14.0f : 16.0f) * s;
     f.Limb(grip + dir * 1.8f, grip + dir * len, d.broadBlade ? 1.2f * s : 0.65f * s, d.broadBlade ? 0.9f * s : 0.35f * s,
            d.metal, kBlade, 0.9f);
+    if (reach) {
+      reach->bladeBase = grip + dir * 1.8f;
+      reach->bladeTip = grip + dir * len;
+    }
+  } else if (reach) {
+    reach->bladeBase = reach->bladeTip = hand[1];
+  }
+  if (reach) {
+    reach->hand = hand[1];
+    reach->leftHand = hand[0];
   }
   if (d.cane) {
     const V3 top = hand[1] + V3{0, 0, 1.0f};
@@ -480,12 +455,16 @@ Figure Dress(const Design& d, const Pose& pose) {
 
 // ------------------------------------------------------------------ actions
 
+namespace {
+
 constexpr int kStandFrames = 64;  // about a second: a slow breath
 constexpr int kStandPoses = 8;
 constexpr int kWalkFrames = 8;    // one frame a step: two strides a cell
 constexpr int kRunFrames = 8;
 constexpr int kGestureFrames = 32;
 constexpr int kStrikeFrames = 24;
+
+}  // namespace
 
 Pose Standing(const Design& d, float t) {
   Pose p;
@@ -509,6 +488,8 @@ Pose Standing(const Design& d, float t) {
   }
   return p;
 }
+
+namespace {
 
 Pose Walking(const Design& d, float t, bool run) {
   Pose p;
@@ -589,6 +570,8 @@ Pose Gesturing(const Design& d, float t) {
   }
   return p;
 }
+
+}  // namespace
 
 Pose Striking(const Design& d, float t) {
   const Pose rest = Standing(d, 0);
@@ -676,7 +659,9 @@ ShadowShape ShadowFor(const Design& d, const Pose& p) {
   return s;
 }
 
-}  // namespace
+}  // namespace people
+
+using namespace people;
 
 const std::array<u32, kCharacterShapeCount>& CharacterShapes() {
   static const std::array<u32, kCharacterShapeCount> shapes = {2, 3, 4, 60, 61, 62, 130};
@@ -689,16 +674,7 @@ std::array<u8, 6> CharacterActionFrames() {
 }
 
 CharacterFrame RenderCharacterFrame(u32 shape, int facing, int action, int frame) {
-  // Made once per shape; the sets may be drawn on several threads at once
-  // (map entries stay where they are, so the reference outlives the lock).
-  static std::mutex mutex;
-  static std::map<u32, Character> cache;
-  const Character& c = [&]() -> const Character& {
-    const std::lock_guard lock(mutex);
-    auto it = cache.find(shape);
-    if (it == cache.end()) it = cache.emplace(shape, MakeCharacter(shape)).first;
-    return it->second;
-  }();
+  const Character& c = CharacterOf(shape);
   const std::array<u8, 6> counts = CharacterActionFrames();
   const int n = counts[static_cast<std::size_t>(action + 1)];
   Pose pose;

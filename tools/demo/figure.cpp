@@ -42,6 +42,16 @@ u8 FigurePalette::Shade(int material, float t) const {
   return static_cast<u8>(r.first + i);
 }
 
+u8 FigurePalette::ShadeDithered(int material, float t, int x, int y) const {
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  const R& r = ramps_.at(static_cast<std::size_t>(material));
+  const float v = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(r.count - 1);
+  const int lo = static_cast<int>(std::floor(v));
+  const float threshold = (static_cast<float>(kBayer[y & 3][x & 3]) + 0.5f) / 16.0f;
+  const int i = std::min(static_cast<int>(r.count) - 1, v - static_cast<float>(lo) > threshold ? lo + 1 : lo);
+  return static_cast<u8>(r.first + i);
+}
+
 int FigurePalette::MaterialOf(u8 index) const {
   for (std::size_t m = 0; m < ramps_.size(); ++m)
     if (index >= ramps_[m].first && index < ramps_[m].first + ramps_[m].count) return static_cast<int>(m);
@@ -79,9 +89,6 @@ void Figure::Limb(V3 from, V3 to, float r0, float r1, int material, int group, f
 
 namespace {
 
-constexpr int kCanvas = 128;
-constexpr int kFeetX = 64, kFeetY = 96;
-
 struct Sample {
   float depth = std::numeric_limits<float>::max();
   V3 normal;
@@ -93,12 +100,21 @@ struct Sample {
 }  // namespace
 
 FigureFrame RenderFigure(const Figure& figure, int facing, const FigurePalette& palette, const ShadowShape& shadow) {
-  const float angle = static_cast<float>(facing & 7) * 0.785398163f;
-  const V3 forward{std::sin(angle), std::cos(angle), 0};
-  const V3 right{forward.y, -forward.x, 0};
-  auto toWorld = [&](V3 p) { return right * p.x + forward * p.y + V3{0, 0, p.z}; };
+  FigureView view;
+  view.angle = static_cast<float>(facing & 7) * 0.785398163f;
+  return RenderFigure(figure, view, palette, shadow);
+}
 
-  std::vector<Sample> samples(static_cast<std::size_t>(kCanvas) * kCanvas);
+FigureFrame RenderFigure(const Figure& figure, const FigureView& view, const FigurePalette& palette,
+                         const ShadowShape& shadow) {
+  const int W = view.width, H = view.height;
+  const float feetX = static_cast<float>(view.feetX), feetY = static_cast<float>(view.feetY);
+  const float k = view.scale;
+  const V3 forward{std::sin(view.angle), std::cos(view.angle), 0};
+  const V3 right{forward.y, -forward.x, 0};
+  auto toWorld = [&](V3 p) { return (right * p.x + forward * p.y + V3{0, 0, p.z}) * k; };
+
+  std::vector<Sample> samples(static_cast<std::size_t>(W) * H);
   // A ray through pixel (sx, sy): o + t d, t growing away from the viewer.
   const V3 d{0, 2, -1};
   for (const Blob& blob : figure.blobs()) {
@@ -121,9 +137,9 @@ FigureFrame RenderFigure(const Figure& figure, int facing, const FigurePalette& 
     }
     extentX = std::sqrt(extentX);
     extentY = std::sqrt(extentY);
-    const float cx = c.x + kFeetX, cy = -(c.z + 0.5f * c.y) + kFeetY;
-    const int x0 = std::max(0, static_cast<int>(std::floor(cx - extentX))), x1 = std::min(kCanvas - 1, static_cast<int>(std::ceil(cx + extentX)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(cy - extentY))), y1 = std::min(kCanvas - 1, static_cast<int>(std::ceil(cy + extentY)));
+    const float cx = c.x + feetX, cy = -(c.z + 0.5f * c.y) + feetY;
+    const int x0 = std::max(0, static_cast<int>(std::floor(cx - extentX))), x1 = std::min(W - 1, static_cast<int>(std::ceil(cx + extentX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(cy - extentY))), y1 = std::min(H - 1, static_cast<int>(std::ceil(cy + extentY)));
     float v[3];
     float A = 0;
     for (int i = 0; i < 3; ++i) {
@@ -132,7 +148,7 @@ FigureFrame RenderFigure(const Figure& figure, int facing, const FigurePalette& 
     }
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
-        const float sx = static_cast<float>(x) + 0.5f - kFeetX, sy = static_cast<float>(y) + 0.5f - kFeetY;
+        const float sx = static_cast<float>(x) + 0.5f - feetX, sy = static_cast<float>(y) + 0.5f - feetY;
         const V3 e = V3{sx, 0, -sy} - c;
         float u[3], B = 0, C = -1;
         for (int i = 0; i < 3; ++i) {
@@ -143,7 +159,7 @@ FigureFrame RenderFigure(const Figure& figure, int facing, const FigurePalette& 
         const float disc = B * B - A * C;
         if (disc < 0) continue;
         const float t = (-B - std::sqrt(disc)) / A;
-        Sample& s = samples[static_cast<std::size_t>(y) * kCanvas + static_cast<std::size_t>(x)];
+        Sample& s = samples[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)];
         if (t >= s.depth) continue;
         V3 n{};
         for (int i = 0; i < 3; ++i) n = n + axes[i] * ((u[i] + t * v[i]) * inv2[i]);
@@ -157,16 +173,17 @@ FigureFrame RenderFigure(const Figure& figure, int facing, const FigurePalette& 
   const V3 light = Normalised({-0.62f, -0.35f, 0.72f});
   const V3 eye = Normalised({0, -2, 1});
   FigureFrame out;
-  out.image = content::IndexedImage(kCanvas, kCanvas);
-  out.feetX = kFeetX;
-  out.feetY = kFeetY;
+  out.image = content::IndexedImage(static_cast<u32>(W), static_cast<u32>(H));
+  out.feetX = view.feetX;
+  out.feetY = view.feetY;
   auto at = [&](int x, int y) -> const Sample* {
-    if (x < 0 || y < 0 || x >= kCanvas || y >= kCanvas) return nullptr;
-    const Sample& s = samples[static_cast<std::size_t>(y) * kCanvas + static_cast<std::size_t>(x)];
+    if (x < 0 || y < 0 || x >= W || y >= H) return nullptr;
+    const Sample& s = samples[static_cast<std::size_t>(y) * W + static_cast<std::size_t>(x)];
     return s.material < 0 ? nullptr : &s;
   };
-  for (int y = 0; y < kCanvas; ++y)
-    for (int x = 0; x < kCanvas; ++x) {
+  const float behindDepth = 2.5f * k;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
       const Sample* s = at(x, y);
       if (!s) continue;
       const float lambert = Dot(s->normal, light);
@@ -175,25 +192,28 @@ FigureFrame RenderFigure(const Figure& figure, int facing, const FigurePalette& 
         const V3 h = Normalised(light + eye);
         b += s->gloss * std::pow(std::max(0.0f, Dot(s->normal, h)), 24.0f);
       }
-      u8 index = palette.Shade(s->material, b);
+      u8 index = view.dither ? palette.ShadeDithered(s->material, b, x, y) : palette.Shade(s->material, b);
       bool edge = false, behind = false;
       for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
         const Sample* n = at(x + dx, y + dy);
         if (!n) edge = true;
-        else if (n->group != s->group && s->depth - n->depth > 2.5f) behind = true;
+        else if (n->group != s->group && s->depth - n->depth > behindDepth) behind = true;
       }
+      for (int r = 2; r <= view.outline && !edge; ++r)
+        for (auto [dx, dy] : {std::pair{-r, 0}, {r, 0}, {0, -r}, {0, r}, {1 - r, 1 - r}, {r - 1, 1 - r}, {1 - r, r - 1}, {r - 1, r - 1}})
+          if (!at(x + dx, y + dy)) edge = true;
       if (edge) index = palette.Darker(index, 3);
       else if (behind) index = palette.Darker(index, 2);
       out.image.at(static_cast<u32>(x), static_cast<u32>(y)) = index;
     }
 
   // The shadow on the ground, under everything else.
-  const float rx = shadow.radius, ry = shadow.radius * 0.5f;
-  for (int y = 0; y < kCanvas; ++y)
-    for (int x = 0; x < kCanvas; ++x) {
+  const float rx = shadow.radius * k, ry = shadow.radius * k * 0.5f;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
       if (out.image.at(static_cast<u32>(x), static_cast<u32>(y)) != 0) continue;
-      const float dx = (static_cast<float>(x) + 0.5f - kFeetX - shadow.offsetA) / rx;
-      const float dy = (static_cast<float>(y) + 0.5f - kFeetY) / ry;
+      const float dx = (static_cast<float>(x) + 0.5f - feetX - shadow.offsetA * k) / rx;
+      const float dy = (static_cast<float>(y) + 0.5f - feetY) / ry;
       const float r2 = dx * dx + dy * dy;
       if (r2 < 0.3f) out.image.at(static_cast<u32>(x), static_cast<u32>(y)) = kShadowDeep;
       else if (r2 < 0.65f) out.image.at(static_cast<u32>(x), static_cast<u32>(y)) = kShadowMid;

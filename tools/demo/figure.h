@@ -34,6 +34,8 @@ class FigurePalette {
   int Ramp(content::Rgb dark, content::Rgb mid, content::Rgb light, int shades = 7);
   content::Palette555 Stored() const;
   u8 Shade(int material, float brightness) const;  // brightness in [0, 1]
+  // The same between the two nearest shades by a 4 x 4 ordered dither.
+  u8 ShadeDithered(int material, float brightness, int x, int y) const;
   u8 Darker(u8 index, int steps) const;
   int MaterialOf(u8 index) const;
 
@@ -87,5 +89,19 @@ struct ShadowShape {
 
 // Renders the figure turned to `facing`, with its ground shadow.
 FigureFrame RenderFigure(const Figure& figure, int facing, const FigurePalette& palette, const ShadowShape& shadow);
+
+// The same seen larger (the battle's fighters): turned by `angle` radians
+// (0 up the screen, clockwise), `scale` screen pixels a figure pixel, on a
+// canvas of its own size, the shades dithered between a ramp's steps.
+struct FigureView {
+  float angle = 0;
+  float scale = 1;
+  int width = 128, height = 128;
+  int feetX = 64, feetY = 96;
+  bool dither = false;
+  int outline = 1;  // pixels of the dark edge
+};
+FigureFrame RenderFigure(const Figure& figure, const FigureView& view, const FigurePalette& palette,
+                         const ShadowShape& shadow);
 
 }  // namespace velqara::demo
