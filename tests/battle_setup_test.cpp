@@ -703,24 +703,14 @@ TEST(BattleCommandLine, BattleNeedsFourToSixNumbersAndAStartMap) {
 }
 
 #ifdef VELQARA_TEST_DEMO
-// The demo's village with the battle files beside it: --battle starts the
-// battle after the game start, the state lists it, and Esc leaves it.
+// The demo with its battle files: --battle starts the battle after the game
+// start, the state lists it, and Esc leaves it.
 TEST(BattleProgram, BattleStartsFromTheCommandLineAndEscLeavesIt) {
   namespace fs = std::filesystem;
   testing::ScratchDataDir dir("battle-program");
-  for (const auto& e : fs::directory_iterator(testing::DemoDataDir::root())) {
-    const std::string name = e.path().filename().string();
-    if (name == "GW") {
-      fs::create_directories(dir.root() / "GW");
-      for (const auto& g : fs::directory_iterator(e.path())) fs::create_directory_symlink(g.path(), dir.root() / "GW" / g.path().filename());
-    } else if (name != "Recd") {
-      fs::create_symlink(e.path(), dir.root() / name);
-    }
-  }
-  WriteRequired(dir);
   const fs::path state = dir.root() / "state.json", input = dir.root() / "input.txt";
   const auto run = [&](u32 frames) {
-    const std::string cmd = std::string(VELQARA_BINARY) + " --data " + dir.root().string() +
+    const std::string cmd = std::string(VELQARA_BINARY) + " --data " + testing::DemoDataDir::root().string() +
                             " --headless --frames " + std::to_string(frames) +
                             " --start-map 110 --battle 0,255,8,255 --input " + input.string() + " --state-out " +
                             state.string() + " >/dev/null 2>&1";
@@ -735,7 +725,7 @@ TEST(BattleProgram, BattleStartsFromTheCommandLineAndEscLeavesIt) {
   ASSERT_TRUE(j.contains("battle")) << j.dump();
   const auto& b = j["battle"];
   EXPECT_EQ(b["setup"], 0);
-  EXPECT_EQ(b["background"], 7);
+  EXPECT_EQ(b["background"], 0);  // the village's
   EXPECT_EQ(b["deckPos"], 5);
   EXPECT_EQ(b["hand"].size(), 5u);
   EXPECT_EQ(b["fighters"][0]["character"], 0);

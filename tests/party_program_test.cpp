@@ -136,14 +136,16 @@ TEST(PartyProgram, TheWestRoadLeadsToThePineWoodAndBack) {
 }
 
 // The bandit south of the square catches the party. Its battle cannot be
-// set up (the demo has no battle yet), so the world comes back at once; the
-// bandit, still touching the leader, must not start it again on every
-// frame: the player walks away and the game goes on.
+// set up (here the demo's battle files are left out), so the world comes
+// back at once; the bandit, still touching the leader, must not start it
+// again on every frame: the player walks away and the game goes on.
 TEST(PartyProgram, ABattleThatCannotStartDoesNotTrapThePlayer) {
   const fs::path dir = fs::temp_directory_path() / ("velqara-bandit-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path data = VELQARA_TEST_DEMO;
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  for (const auto& e : fs::directory_iterator(VELQARA_TEST_DEMO))
+    if (e.path().filename() != "GW") fs::create_symlink(e.path(), data / e.path().filename());
   const fs::path in = dir / "walk.txt", state = dir / "state.json", err = dir / "debug.txt";
   std::ofstream(in) << "# down the path, past the small house to the field's corner, where the bandit waits\n"
                        "20 move 250 470\n21 ldown 250 470\n22 lup 250 470\n"

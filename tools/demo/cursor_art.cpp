@@ -314,6 +314,21 @@ IndexedImage ItemUse(int frame) {
 
 }  // namespace
 
+std::vector<DataFile> BuildBattleCursor() {
+  // The world's pointer, a glint running down its edge over the four frames
+  // (the battle shows each for 256 ms).
+  const content::Palette555 palette = CursorPalette();
+  std::vector<content::SetPicture> pictures;
+  for (int frame = 0; frame < 4; ++frame) {
+    IndexedImage img = Canvas();
+    Arrow(1.0f, frame < 3 ? 1 + 5 * frame : -1).OverOutlined(img);
+    if (frame == 3) Sparkle(img, 2, 2, false);
+    pictures.push_back({content::EncodeCompactSprite(img, palette), false});
+  }
+  const content::ImageSetFiles set = content::BuildImageSetPair(pictures);
+  return {{"GW/MOUSE/MOUSE.TAB", set.table}, {"GW/MOUSE/MOUSE.DAT", set.data}};
+}
+
 WorldCursorFiles BuildWorldCursor() {
   using Draw = IndexedImage (*)(int);
   struct Shape {

@@ -44,6 +44,11 @@ std::string DemoBig5Texts() {
   // The engine's own messages: loading, objects received and used, members
   // joining and leaving, moves learned.
   if (auto engine = content::Utf8ToBig5("載入資料中得到物品使用物品加入隊伍脫離隊伍學會招式")) all += *engine;
+  // The battle's labels, tooltips and messages, and the names and texts of
+  // the tables it shows.
+  if (auto battle = content::Utf8ToBig5("體力內力消耗天仙命法力防敏時得到我方全體陣亡戰鬥結束等級上升為經驗逃跑失敗"))
+    all += *battle;
+  all += TableBig5Texts();
   all += StoryBig5Texts();
   all += TalkBig5Texts();
   return all;
@@ -77,6 +82,11 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   std::vector<std::array<FontFile, 2>> fonts(fontMaker.Printers());
   const auto& shapes = CharacterShapes();
   std::vector<CharacterFiles> characters(shapes.size());
+  FontFile battleFont;
+  std::vector<DataFile> battleFiles, battlePanel, hitSparks, portraits;
+  const std::vector<u32> battleSets = BattleSpriteSets();
+  std::vector<std::vector<DataFile>> fighters(battleSets.size());
+  std::vector<std::vector<DataFile>> backgrounds(2);
 
   std::vector<std::function<void()>> jobs;
   jobs.push_back([&] {
@@ -90,6 +100,14 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
     forestPeople = BuildForestPeople(forest.cells);
   });
   for (std::size_t p = fonts.size(); p-- > 0;) jobs.push_back([&, p] { fonts[p] = fontMaker.Printer(p); });
+  jobs.push_back([&] { battleFont = fontMaker.BattleFont(); });
+  for (std::size_t i = 0; i < battleSets.size(); ++i) jobs.push_back([&, i] { fighters[i] = BuildFighterSet(battleSets[i]); });
+  for (u8 b = 0; b < backgrounds.size(); ++b) jobs.push_back([&, b] { backgrounds[b] = BuildBattleBackground(b); });
+  jobs.push_back([&] {
+    battlePanel = BuildBattlePanel();
+    hitSparks = BuildHitSparks();
+    portraits = BuildBattlePortraits();
+  });
   for (std::size_t i = 0; i < shapes.size(); ++i) jobs.push_back([&, i] { characters[i] = BuildCharacter(shapes[i]); });
   jobs.push_back([&] { effects = BuildEffectSets(); });
   jobs.push_back([&] { story = BuildStory(); });
@@ -147,6 +165,18 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   }
   for (const TalkArt& t : BuildTalkArt()) content::WriteFileBytes(out / t.path, t.bytes);
   for (const TalkArt& t : BuildSayFiles()) content::WriteFileBytes(out / t.path, t.bytes);
+
+  // The battle's files, all under GW.
+  content::WriteFileBytes(out / content::GamePath(battleFont.name), battleFont.bytes);
+  content::WriteFileBytes(out / "GW" / "BK" / "AAAA", BuildBackgroundList());
+  auto write = [&](const std::vector<DataFile>& files) {
+    for (const DataFile& f : files) content::WriteFileBytes(out / f.path, f.bytes);
+  };
+  for (const auto& b : backgrounds) write(b);
+  write(battlePanel);
+  write(hitSparks);
+  for (const auto& f : fighters) write(f);
+  write(portraits);
 }
 
 }  // namespace velqara::demo

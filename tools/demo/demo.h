@@ -118,6 +118,45 @@ struct InterfaceFiles {
 };
 InterfaceFiles BuildInterfaceArt();
 
+// The battle's files, each by its path below the data directory (with
+// '/'), as the battle reads them under GW.
+struct DataFile {
+  std::string path;
+  content::Bytes bytes;
+};
+// The background list "GW\BK\AAAA": the village fights on background 0
+// (a green before the houses), the wood on 1 (a clearing among pines, with
+// a foreground of ferns drawn over the fighters, "GW\BK\001M").
+inline constexpr u8 kVillageBackground = 0;
+inline constexpr u8 kForestBackground = 1;
+content::Bytes BuildBackgroundList();
+// "GW\BK\NNN_" (1280 x 500, 24-bit TGA) and the wood's "GW\BK\001M".
+std::vector<DataFile> BuildBattleBackground(u8 background);
+// The command panel and its pieces: "GW\GROUND.MZP" (the panel picture,
+// 640 x 156, drawn at (0, 324); clear above its frame and in the hole the
+// overview of the field shows through), "GW\Many.tab"/".dat" (the five
+// card faces, the object and escape buttons plain and lit, the selection
+// marker, then the 23 frames of the glow round a card in use),
+// "GW\Number1" (card values) and "GW\Number2" (damage) .tab/.dat, and the
+// battle's mouse pointer "GW\MOUSE\MOUSE.TAB"/".DAT" (four frames).
+std::vector<DataFile> BuildBattlePanel();
+std::vector<DataFile> BuildBattleCursor();  // the two "GW\MOUSE" files
+// Hit sparks "GW\H\HITBNNN" and "...T": 0 a flash, 1 and 2 the bursts
+// where a blow lands, 3 and 4 the embers that fly off it.
+inline constexpr u32 kHitSparkSets = 5;
+std::vector<DataFile> BuildHitSparks();
+// The fighters' sprite sets, the files of poses 00..03 of each: the
+// party's under GW\RP (21, and 20 alike, the hero; 80 the companion in
+// light robes; 40, and 41 alike, the master of the fist) and the bandit's
+// under GW\RE (130). Each stands on guard breathing (pose 0), recoils from
+// a blow (1) and strikes two ways (2, 3).
+std::vector<u32> BattleSpriteSets();  // the sets drawn: 21, 80, 40, 130
+// The files of a set drawn and of the set that shows the same.
+std::vector<DataFile> BuildFighterSet(u32 setNumber);
+// Portraits "GW\Photo\NNN.MZP" (70 x 60) of the hero, his companions and
+// the bandit, the stand-ins 250..254, and the list "GW\Photo\Plist".
+std::vector<DataFile> BuildBattlePortraits();
+
 struct DemoOptions {
   // false: the fonts hold only the glyphs of the demo's own Big5 texts
   // (DemoBig5Texts), which is much quicker to draw (tests).

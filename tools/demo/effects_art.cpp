@@ -330,7 +330,96 @@ content::ImageSetFiles ShowPuff() {
   return content::BuildImageSetPair(pictures);
 }
 
+// ------------------------------------------------------------ hit sparks
+
+// A picture of a spark set: cropped, its reference point the burst's
+// middle.
+content::SetPicture Spark(const Light& light, const content::Palette555& palette, int cx, int cy) {
+  const Art art = Crop(Quantise(light), cx, cy);
+  return {content::EncodePaletteSprite(art.image, palette, art.hotX, art.hotY), false};
+}
+
+// 0: a round flash that blooms and fades.
+content::ImageSetFiles SparkFlash() {
+  const auto palette = RampPalette({{0, 0, 0}, {90, 60, 20}, {220, 180, 90}, {255, 244, 200}, {255, 255, 255}});
+  std::vector<content::SetPicture> pictures;
+  constexpr int kFrames = 6, kS = 64;
+  for (int f = 0; f < kFrames; ++f) {
+    const float t = static_cast<float>(f) / (kFrames - 1);
+    Light light(kS, kS);
+    light.Blob(kS / 2, kS / 2, 8 + 22 * EaseOut(t), 8 + 22 * EaseOut(t), 1.6f * (1 - t));
+    light.Blob(kS / 2, kS / 2, 5, 5, 2.0f * (1 - t) * (1 - t));
+    pictures.push_back(Spark(light, palette, kS / 2, kS / 2));
+  }
+  return content::BuildImageSetPair(pictures);
+}
+
+// 1: a burst of rays where a blade or fist lands, white at the heart, gold
+// and orange outward; 2: a ring of force with two crossing slashes, blue.
+content::ImageSetFiles SparkBurst(bool ring) {
+  const auto palette = ring ? RampPalette({{0, 0, 0}, {16, 40, 110}, {60, 130, 230}, {170, 220, 255}, {255, 255, 255}})
+                            : RampPalette({{0, 0, 0}, {120, 30, 6}, {240, 120, 20}, {255, 220, 110}, {255, 255, 240}});
+  std::vector<content::SetPicture> pictures;
+  constexpr int kFrames = 8, kS = 96, kC = kS / 2;
+  Rng rng(ring ? 7702 : 7701);
+  float angles[12], lengths[12];
+  for (int i = 0; i < 12; ++i) angles[i] = 2 * kPi * (i + 0.6f * rng.Unit()) / 12, lengths[i] = 0.6f + 0.4f * rng.Unit();
+  for (int f = 0; f < kFrames; ++f) {
+    const float t = static_cast<float>(f) / (kFrames - 1), grow = EaseOut(Clamp01(t * 1.6f)), fade = 1 - t;
+    Light light(kS, kS);
+    light.Blob(kC, kC, 6 + 10 * grow, 6 + 10 * grow, 1.8f * fade * fade);
+    if (ring) {
+      const float r = 8 + 34 * grow;
+      for (int k = 0; k < 48; ++k) {
+        const float a = 2 * kPi * k / 48;
+        light.Blob(kC + std::cos(a) * r, kC + std::sin(a) * r * 0.8f, 3.5f, 3.5f, 0.5f * fade);
+      }
+      const float len = 14 + 26 * grow;
+      light.Streak(kC - len, kC - len * 0.6f, kC + len, kC + len * 0.6f, 2.5f, 0.9f * fade);
+      light.Streak(kC - len * 0.8f, kC + len * 0.7f, kC + len * 0.8f, kC - len * 0.7f, 2.2f, 0.7f * fade);
+    } else {
+      for (int i = 0; i < 12; ++i) {
+        const float inner = 6 + 14 * grow, outer = inner + 30 * lengths[i] * (0.4f + grow);
+        light.Streak(kC + std::cos(angles[i]) * inner, kC + std::sin(angles[i]) * inner, kC + std::cos(angles[i]) * outer,
+                     kC + std::sin(angles[i]) * outer, 2.2f * (1 - 0.5f * t), 0.9f * fade);
+      }
+    }
+    pictures.push_back(Spark(light, palette, kC, kC));
+  }
+  return content::BuildImageSetPair(pictures);
+}
+
+// 3 and 4: an ember that flies off a blow, glowing then dying down (orange,
+// or a white-blue spark).
+content::ImageSetFiles SparkEmber(bool blue) {
+  const auto palette = blue ? RampPalette({{0, 0, 0}, {20, 50, 120}, {90, 160, 255}, {230, 245, 255}})
+                            : RampPalette({{0, 0, 0}, {110, 30, 6}, {250, 140, 30}, {255, 240, 170}});
+  std::vector<content::SetPicture> pictures;
+  constexpr int kFrames = 6, kS = 16, kC = kS / 2;
+  for (int f = 0; f < kFrames; ++f) {
+    const float t = static_cast<float>(f) / (kFrames - 1);
+    Light light(kS, kS);
+    light.Blob(kC, kC, 4.5f - 2.0f * t, 4.5f - 2.0f * t, 1.6f * (1 - 0.75f * t));
+    light.Blob(kC, kC + 2.5f * t, 2.0f, 3.5f, 0.4f * t);  // a little tail as it cools
+    pictures.push_back(Spark(light, palette, kC, kC));
+  }
+  return content::BuildImageSetPair(pictures);
+}
+
 }  // namespace
+
+std::vector<DataFile> BuildHitSparks() {
+  const content::ImageSetFiles sets[kHitSparkSets] = {SparkFlash(), SparkBurst(false), SparkBurst(true), SparkEmber(false),
+                                                      SparkEmber(true)};
+  std::vector<DataFile> files;
+  for (u32 n = 0; n < kHitSparkSets; ++n) {
+    char name[24];
+    std::snprintf(name, sizeof name, "GW/H/HITB%03u", n);
+    files.push_back({name, sets[n].data});
+    files.push_back({std::string(name) + "T", sets[n].table});
+  }
+  return files;
+}
 
 std::vector<EffectSetArt> BuildEffectSets() {
   std::vector<EffectSetArt> sets;

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "content/battle_font.h"
 #include "content/big5.h"
 #include "content/text_files.h"
 #include "ui/data/fonts.h"
@@ -182,6 +183,29 @@ std::array<FontFile, 2> FontMaker::Printer(std::size_t printer) const {
   FontFile single{spec.singleName, DrawFont(r, ascii_, spec.singleWidth, spec.singleHeight, bits)};
   FontFile twice{spec.doubleName, DrawFont(r, big5_, spec.doubleWidth, spec.doubleHeight, bits)};
   return {std::move(single), std::move(twice)};
+}
+
+FontFile FontMaker::BattleFont() const {
+  Rasteriser r(font_);
+  constexpr u32 kDrawnRows = content::kBattleGlyphHeight - 1;  // the battle draws 14 of the 15
+  r.SetSize(kDrawnRows);
+  std::vector<content::BattleGlyph> glyphs;
+  std::array<u8, content::kBattleGlyphWidth * kDrawnRows> cell;
+  for (u32 g = 0; g < big5_.size(); ++g) {
+    if (big5_[g] == 0) continue;
+    const std::string pair = PairOfGlyph(g);
+    const u8 lead = static_cast<u8>(pair[0]), trail = static_cast<u8>(pair[1]);
+    // The standard characters and symbols only: the places of the codes
+    // from C6A1 on overlap the symbols'.
+    if ((lead == 0xC6 && trail >= 0xA1) || lead == 0xC7 || lead == 0xC8 || !content::BattleFontSlot(lead, trail))
+      continue;
+    cell.fill(0);
+    r.Render(big5_[g], content::kBattleGlyphWidth, kDrawnRows, 2, cell.data());
+    content::BattleGlyph glyph{lead, trail, {}};
+    std::copy(cell.begin(), cell.end(), glyph.ink.begin());
+    glyphs.push_back(glyph);
+  }
+  return {"GW\\FONT\\CFONT", content::BuildBattleFont(glyphs)};
 }
 
 std::vector<FontFile> BuildFonts(const FontOptions& options) {

@@ -48,6 +48,10 @@ class FontMaker {
   std::size_t Printers() const;
   // The single-byte file, then the double-byte one.
   std::array<FontFile, 2> Printer(std::size_t printer) const;
+  // The battle's Big5 font "GW\FONT\CFONT", one-bit glyphs 16 pixels wide
+  // and 14 high, of the same characters (safe beside Printer on another
+  // thread).
+  FontFile BattleFont() const;
 
  private:
   CjkFont font_;

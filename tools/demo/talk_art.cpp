@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "content/battle_files.h"
 #include "content/talk_files.h"
 #include "demo/demo.h"
+#include "demo/paint.h"
 
 namespace velqara::demo {
 namespace {
@@ -90,6 +92,22 @@ class Canvas {
     Fill(d, paint);
   }
 
+  // The mean colour and coverage of the pixels in [x0, x1) x [y0, y1).
+  void Mean(int x0, int y0, int x1, int y1, Col& colour, float& coverage) const {
+    Col sum;
+    float a = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n) {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) continue;
+        const std::size_t i = static_cast<std::size_t>(y) * w_ + x;
+        sum = {sum.r + c_[i].r * a_[i], sum.g + c_[i].g * a_[i], sum.b + c_[i].b * a_[i]};
+        a += a_[i];
+      }
+    colour = a > 0 ? Scale(sum, 1.0f / a) : Col{};
+    coverage = n > 0 ? a / static_cast<float>(n) : 0.0f;
+  }
+
   std::vector<u8> Rap() const {
     std::vector<u16> pixels(c_.size());
     std::vector<u8> alpha(c_.size());
@@ -125,7 +143,7 @@ Ramp R(Col d, Col m, Col l) { return {d, m, l}; }
 
 constexpr int kPortraitW = 168, kPortraitH = 200;
 
-std::vector<u8> DrawPortrait(const Sitter& s) {
+Canvas PaintPortrait(const Sitter& s) {
   Canvas cv(kPortraitW, kPortraitH);
   const float cx = 84, hy = 84;                 // the head's middle
   const float hrx = 31 * s.headScale, hry = 39 * s.headScale;
@@ -233,8 +251,10 @@ std::vector<u8> DrawPortrait(const Sitter& s) {
     case Headwear::None:
       break;
   }
-  return cv.Rap();
+  return cv;
 }
+
+std::vector<u8> DrawPortrait(const Sitter& s) { return PaintPortrait(s).Rap(); }
 
 Sitter SitterFor(u32 portrait) {
   Sitter s;
@@ -359,7 +379,61 @@ std::vector<u8> DrawFrame(bool portraitLeft) {
   return cv.Rap();
 }
 
+// The battle's portrait of a sitter: 70 x 60, the head and shoulders of
+// the talk's portrait at half its size over a wash of colour, in an ink and
+// gold frame.
+content::Bytes BattlePortrait(const Sitter& s, Col wash, Col washLow) {
+  constexpr int W = 70, H = 60, kLeft = 14, kTop = 22;  // the part of the talk portrait shown, at half size
+  const Canvas talk = PaintPortrait(s);
+  paint::Canvas cv(W, H);
+  cv.Each(cv.All(), [&](int x, int y, paint::Col& c, float& a) {
+    const float k = static_cast<float>(y) / H;
+    const Col back = Mix(wash, washLow, k);
+    Col sitter;
+    float cover = 0;
+    talk.Mean(kLeft + 2 * x, kTop + 2 * y, kLeft + 2 * x + 2, kTop + 2 * y + 2, sitter, cover);
+    const Col out = Mix(back, sitter, cover);
+    c = {out.r, out.g, out.b};
+    a = 1;
+  });
+  const paint::Col gold{228, 180, 80}, ink{24, 14, 12};
+  cv.Each(cv.All(), [&](int x, int y, paint::Col& c, float&) {
+    const int edge = std::min({x, y, W - 1 - x, H - 1 - y});
+    if (edge == 0) c = ink;
+    else if (edge == 1) c = gold;
+    else if (edge == 2) c = paint::Mix(c, ink, 0.5f);
+  });
+  const paint::Indexed q = paint::Quantise(cv, 255, 0.5f, true);
+  return content::EncodeCompactSprite(q.image, q.palette);
+}
+
 }  // namespace
+
+std::vector<DataFile> BuildBattlePortraits() {
+  struct Battle {
+    u32 number;   // GW\Photo\NNN.MZP
+    u32 sitter;   // the talk portrait it shows
+    std::vector<u8> sets;
+  };
+  // The hero (sets 21 and 20), the companion (80), the master (40 and 41),
+  // the bandit (130); then the stand-ins, faces from the villages.
+  const Battle portraits[] = {{2, 2, {21, 20}}, {3, 3, {80}}, {4, 4, {40, 41}}, {130, 130, {130}}, {250, 107, {}},
+                              {251, 63, {}},     {252, 61, {}}, {253, 60, {}},     {254, 62, {}}};
+  std::vector<DataFile> files;
+  std::vector<content::PortraitListRecord> list;
+  for (const Battle& b : portraits) {
+    const bool foe = b.number == 130;
+    const bool standIn = b.number >= 250;
+    const Col wash = foe ? Col{120, 40, 34} : standIn ? Col{96, 108, 124} : Col{70, 132, 124};
+    const Col low = foe ? Col{40, 12, 14} : standIn ? Col{34, 38, 50} : Col{22, 54, 60};
+    char name[32];
+    std::snprintf(name, sizeof name, "GW/Photo/%03u.MZP", b.number);
+    files.push_back({name, BattlePortrait(SitterFor(b.sitter), wash, low)});
+    if (!b.sets.empty()) list.push_back({static_cast<u8>(b.number), b.sets});
+  }
+  files.push_back({"GW/Photo/Plist", content::BuildPortraitList(list)});
+  return files;
+}
 
 std::vector<TalkArt> BuildTalkArt() {
   std::vector<TalkArt> art;

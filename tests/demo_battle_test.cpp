@@ -1,0 +1,218 @@
+// The demo's battle from make-demo's files: the village's battle set up as
+// a run that starts with --battle sets it up, each fighter with a sprite set
+// of its own in all four poses and a portrait of its own, the pieces of the
+// panel complete, and the numbers that pace and limit the fight; and the
+// background every demo map fights on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "battle/battle_files.h"
+#include "battle/battle_setup.h"
+#include "core/clock.h"
+#include "core/random.h"
+#include "gfx/image_formats.h"
+#include "gfx/text.h"
+#include "game/game_state.h"
+#include "game/modes.h"
+#include "shell/app.h"
+#include "shell/game_modes.h"
+#include "shell/title.h"
+#include "test_support.h"
+#include "ui/data/tables.h"
+#include "world/characters.h"
+#include "world/map.h"
+#include "world/map_people.h"
+#include "world/movement.h"
+
+#if defined(VELQARA_TEST_DEMO) && defined(VELQARA_TOOL)
+#include "demo/demo.h"
+
+namespace velqara {
+namespace {
+
+class DemoBattle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGameState();
+    ResetShell();
+    ResetCharacters();
+    ResetMapPeople();
+    ResetMovement();
+    ResetBattleState();
+    ResetRandom();
+    UseVirtualClock(10000);
+  }
+  void TearDown() override {
+    ResetBattleState();
+    ResetGameModes();
+    ResetGameState();
+    ResetShell();
+    ResetMapState();
+    ResetMapPeople();
+    ResetMovement();
+    ResetCharacters();
+    FreeTables();
+    UseRealClock();
+  }
+};
+
+// A frame's sprite: a palette sprite of a fighter's size.
+void ExpectFighterFrame(ByteSpan sprite, const std::string& what) {
+  const auto h = ReadSpriteHeader(sprite, false);
+  ASSERT_TRUE(h) << what;
+  EXPECT_GE(h->height, 120) << what;
+  EXPECT_LE(h->height, 240) << what;
+  EXPECT_GE(h->width, 30) << what;
+}
+
+// The hero and his companion against the village's bandit, as
+// `--start-map 110 --battle 0,1,8,255` starts it.
+TEST_F(DemoBattle, TheVillageBattleSetsUpWithEveryFightersPosesAndPortrait) {
+  testing::DemoDataDir demo;
+  testing::DrawingPage drawing;
+  SetStartMap(demo::kVillageMap, demo::kVillageEntry);
+  SetStartBattle({0, 1, 8, 255, 0, 0});
+  StartOnMap();
+  ASSERT_EQ(frameCallback, &BattleEnter);
+  for (int pass = 0; pass < 40 && frameCallback == &BattleEnter; ++pass) frameCallback();
+  ASSERT_EQ(frameCallback, &BattleFrame);
+  ASSERT_EQ(battleSetupAnswer, kBattleReady);
+  EXPECT_EQ(backgroundNumber, demo::kVillageBackground);
+  EXPECT_TRUE(foregroundOverlay.empty());  // the village has none
+
+  // Sets of their own: the hero's, the companion's, the bandit's.
+  EXPECT_EQ(spriteSetNumbers, (std::array<u8, 4>{21, 80, demo::kBanditShape, kNoSpriteSet}));
+  EXPECT_EQ(portraitNumbers, (std::array<u8, 4>{2, 3, demo::kBanditShape, kNoPortrait}));
+  for (u32 k = 0; k < 3; ++k) {
+    SCOPED_TRACE("slot " + std::to_string(k));
+    const bool party = k < 2;
+    const SpriteSetEntry& set = party ? partySpriteSet.entries[k] : enemySpriteSet.entries[k - 2];
+    const SpriteSide& side = party ? partySpriteSet : enemySpriteSet;
+    const FighterMotion& m = fighterMotion[k];
+    // Poses 0..3 each drawn (not the fallbacks that repeat another pose),
+    // every frame a fighter's picture, the first standing one at the feet.
+    std::set<u8> firsts;
+    for (u32 pose = 0; pose < 4; ++pose) {
+      const PoseRange r = m.poseRanges[pose];
+      EXPECT_TRUE(firsts.insert(r.first).second) << "pose " << pose << " repeats another";
+      ASSERT_LE(r.first, r.last);
+      ASSERT_LT(r.last, set.frameCount);
+      for (u32 f = r.first; f <= r.last; ++f)
+        ExpectFighterFrame(FrameAt(side, m.frameTable, f).first, "pose " + std::to_string(pose) + " frame " + std::to_string(f));
+    }
+    const auto stand = ReadSpriteHeader(FrameAt(side, m.frameTable, 0).first, false);
+    ASSERT_TRUE(stand);
+    // Drawn at its feet: the point lies inside the picture, below it only
+    // the front half of the shadow on the ground.
+    EXPECT_LT(stand->xOffset, stand->width);
+    EXPECT_LT(stand->yOffset, stand->height);
+    EXPECT_LE(stand->height - stand->yOffset, 24);
+    // The attacks strike inside their own frames, toward the other side,
+    // from more than a body's width away.
+    for (u32 pose = 2; pose < 4; ++pose) {
+      const PoseInfo& hit = m.poses[pose];
+      EXPECT_GE(hit.hitFrames[0], m.poseRanges[pose].first + 1) << "attack " << pose;
+      EXPECT_LE(hit.hitFrames[0], m.poseRanges[pose].last) << "attack " << pose;
+      const i32 reach = HitPointShift(hit.hitX) * (party ? 1 : -1);
+      EXPECT_GE(reach, 60) << "attack " << pose;
+      EXPECT_LT(HitPointShift(hit.hitY), 0) << "attack " << pose;
+    }
+    // The portrait: a 70 x 60 compact sprite.
+    const auto portrait = ReadSpriteHeader(PortraitOf(k), true);
+    ASSERT_TRUE(portrait);
+    EXPECT_EQ(portrait->width, 70);
+    EXPECT_EQ(portrait->height, 60);
+  }
+  // The hero's cuts glow: some of his attack frames have a second part.
+  bool glows = false;
+  for (u32 f = fighterMotion[0].poseRanges[2].first; f <= fighterMotion[0].poseRanges[3].last; ++f)
+    glows = glows || !FrameAt(partySpriteSet, fighterMotion[0].frameTable, f).second.empty();
+  EXPECT_TRUE(glows);
+
+  // The panel's pieces.
+  EXPECT_EQ(cursorSet.Count(), 4u);
+  EXPECT_EQ(iconSet.Count(), 33u);
+  EXPECT_EQ(digitSet1.Count(), 10u);
+  EXPECT_EQ(digitSet2.Count(), 10u);
+  EXPECT_EQ(hitEffectCount, demo::kHitSparkSets);
+  const auto panel = ReadSpriteHeader(groundPanel, true);
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->width, 640);
+  EXPECT_EQ(panel->height, 156);
+  // The battle font holds the fighters' names and the panel's labels.
+  std::string texts = "\xC5\xE9\xA4\x4F\xA4\xBA\xA4\x4F";  // 體力內力
+  for (u32 k = 0; k < 3; ++k) texts += fighterStats[k].name.data();
+  for (std::size_t i = 0; i + 1 < texts.size(); i += 2) {
+    const auto g = Big5GlyphIndex(static_cast<u8>(texts[i]), static_cast<u8>(texts[i + 1]));
+    ASSERT_TRUE(g) << i;
+    EXPECT_TRUE(std::any_of(battleFont.begin() + *g * 30, battleFont.begin() + *g * 30 + 28, [](u8 b) { return b != 0; }))
+        << "no glyph for the character at " << i;
+  }
+
+  // The pace: ready in 2.5 to 4 s of 43 ms frames at the default speed,
+  // the companion sooner than the hero, the bandit later.
+  auto seconds = [](u32 k) { return fighterStats[k].gaugeFull / fighterStats[k].gaugeRate * 0.043; };
+  for (u32 k = 0; k < 3; ++k) {
+    EXPECT_GE(seconds(k), 2.5) << k;
+    EXPECT_LE(seconds(k), 4.0) << k;
+  }
+  EXPECT_LT(seconds(1), seconds(0));
+  EXPECT_GT(seconds(2), seconds(0));
+  // The bandit fights with two attacks and may be fled from.
+  const PersonRecord& bandit = characters[8].profile;
+  for (const PersonAttack& a : bandit.attacks) EXPECT_GE(a.cardValue, 1);
+  EXPECT_GT(bandit.attacks[1].power, bandit.attacks[0].power);
+  EXPECT_EQ(bandit.defeatFlag, 0);
+  EXPECT_EQ(escapeState, 0x80);
+  // The move lists: moves of three suits or more, some within the fighter's
+  // internal energy and some beyond it.
+  for (u32 k = 0; k < 2; ++k) {
+    std::set<u8> suits;
+    bool within = false, beyond = false;
+    for (u16 id : characters[k].skills) {
+      if (id == 0) continue;
+      suits.insert(MoveRecord(id).category);
+      (MoveRecord(id).cost <= fighterStats[k].ie ? within : beyond) = true;
+    }
+    EXPECT_GE(suits.size(), 3u) << k;
+    EXPECT_TRUE(within && beyond) << k;
+  }
+  ReleaseBattle();
+}
+
+// Every demo map fights on a background of its own, a 1280 x 500 picture;
+// the wood's has a foreground that stands on the field's last row.
+TEST_F(DemoBattle, EveryMapHasABackgroundPicture) {
+  testing::DemoDataDir demo;
+  const std::vector<u8> list = ReadFileUpTo("GW\\BK\\AAAA", kBackgroundListLimit);
+  ASSERT_FALSE(list.empty());
+  const struct {
+    u32 map;
+    u8 background;
+    bool overlay;
+  } cases[] = {{demo::kVillageMap, demo::kVillageBackground, false}, {demo::kForestMap, demo::kForestBackground, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("map " + std::to_string(c.map));
+    EXPECT_EQ(ChooseBackground(list, c.map), c.background);
+    const std::vector<u8> tga = ReadFileUpTo(BackgroundPictureName(c.background), 2000000);
+    std::vector<u8> picture(4 + 1280 * 500 * 2);
+    ASSERT_TRUE(DecodeTga(tga, picture, 0, 0, 0, kLayout565));
+    EXPECT_EQ(LoadU16(picture.data()), 1280);
+    EXPECT_EQ(LoadU16(picture.data() + 2), 500);
+    const std::vector<u8> overlay = ReadFileUpTo(OverlayName(c.background), 1 << 20);
+    EXPECT_EQ(!overlay.empty(), c.overlay);
+    if (c.overlay) {
+      const auto h = ReadSpriteHeader(overlay, false);
+      ASSERT_TRUE(h);
+      EXPECT_EQ(h->width, 1280);
+      EXPECT_EQ(HotSpotShift(h->xOffset), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velqara
+#endif
