@@ -18,6 +18,7 @@
 #include "content/battle_files.h"
 #include "content/files.h"
 #include "content/images.h"
+#include "core/clock.h"
 #include "core/debug.h"
 #include "core/random.h"
 #include "game/game_state.h"
@@ -107,6 +108,7 @@ void WriteRequired(const testing::ScratchDataDir& dir) {
 class BattleSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    UseVirtualClock(5000);
     ResetBattleState();
     ResetCharacters();
     ResetGameState();
@@ -125,6 +127,7 @@ class BattleSetupTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetBattleState();
+    UseRealClock();
     dir.reset();
     page.reset();
     ResetRandom();
@@ -445,10 +448,17 @@ TEST_F(BattleSetupTest, ReadyBattleHoldsItsResources) {
   EXPECT_EQ(settleCounters, (std::array<u8, 2>{80, 80}));
   EXPECT_EQ(speedSteps, 0);  // battle speed 2
 
-  // Esc leaves the battle and frees it all.
+  // Esc leaves the battle and frees it all, once a battle frame runs: at
+  // least 43 ms after the last one.
+  AdvanceVirtualClock(43);
   RunBattleFrame();
   EXPECT_EQ(inBattle, 1u);
   keyDown[1] = 1;
+  AdvanceVirtualClock(42);
+  RunBattleFrame();
+  EXPECT_EQ(inBattle, 1u);
+  EXPECT_EQ(keyDown[1], 1u);
+  AdvanceVirtualClock(1);
   RunBattleFrame();
   EXPECT_EQ(inBattle, 0u);
   EXPECT_EQ(battleAllocBits, 0u);
@@ -468,10 +478,13 @@ TEST_F(BattleSetupTest, AReadyBattleStaysUntilEscThenTheWorldComesBack) {
   EXPECT_EQ(inBattle, 1u);
   EXPECT_EQ(touchBattlesHeld, 0u);
   EXPECT_NE(battleAllocBits, 0u);
-  frameCallback();
-  frameCallback();
+  for (int pass = 0; pass < 2; ++pass) {
+    AdvanceVirtualClock(43);
+    frameCallback();
+  }
   EXPECT_EQ(frameCallback, &BattleFrame);
   keyDown[1] = 1;
+  AdvanceVirtualClock(43);
   frameCallback();
   EXPECT_EQ(frameCallback, &WorldFrame);
   EXPECT_EQ(inBattle, 0u);

@@ -53,7 +53,9 @@ u8 selectedSlot = 0;
 u8 effectPhase = 0;
 u8 shake = 0;
 u32 battleClock = 0;
-u8 itemListOpen = 0, cardListOpen = 0, superMan = 0, chosenEntry = 0, noApproachEffect = 0;
+u8 itemListOpen = 0, superMan = 0, noApproachEffect = 0;
+u32 moveListKey = 0, chosenEntry = 0, chosenX = 0, chosenY = 0;
+u8 targetSide = 2;
 
 namespace {
 
@@ -437,7 +439,7 @@ i8 BattleSetup(u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6) {
   itemListOpen = 0;
   superMan = 0;
   chosenEntry = 0;
-  cardListOpen = 0;
+  moveListKey = 0;
   selectedSlot = 0;
   shake = 0;
   outcome = 0;
@@ -500,7 +502,9 @@ void ResetBattleState() {
   outcome = escapeState = selectedSlot = effectPhase = shake = 0;
   settleCounters = {};
   battleClock = 0;
-  itemListOpen = cardListOpen = superMan = chosenEntry = noApproachEffect = 0;
+  itemListOpen = superMan = noApproachEffect = 0;
+  moveListKey = chosenEntry = chosenX = chosenY = 0;
+  targetSide = 2;
 }
 
 }  // namespace velqara
