@@ -13,6 +13,8 @@
 #include "battle/battle_field.h"
 #include "battle/battle_panel.h"
 #include "battle/battle_setup.h"
+#include "battle/battle.h"
+#include "core/clock.h"
 #include "core/random.h"
 #include "game/game_state.h"
 #include "game/input.h"
@@ -363,6 +365,54 @@ TEST_F(BattleFieldTest, AnAttackPoseIsDrawnOnlyAmongPosesWithFrames) {
   const u32 before = RandomState();
   EXPECT_EQ(ChooseAttackPose(0), 0);
   EXPECT_EQ(RandomState(), before);
+}
+
+// The player's clicks through whole battle frames: a card opens its move
+// list, a right click takes the command back, the object button opens the
+// list, a row shows the targets and a target completes the command.
+TEST_F(BattleFieldTest, ClicksOpenTheListsAndBuildACommand) {
+  UseVirtualClock(1000);
+  battleClock = 1000;
+  inBattle = 1;
+  characters[0].equipment = {3, 0, 0, 0, 0};
+  hand[0].card = 5 << 4 | 2;
+  auto click = [](i32 x, i32 y, bool right = false) {
+    mouseX = static_cast<u16>(x);
+    mouseY = static_cast<u16>(y);
+    (right ? rightDown : leftDown) = 1;
+    AdvanceVirtualClock(43);
+    RunBattleFrame();
+  };
+  FighterMotion& hero = fighterMotion[0];
+  click(217, 382);
+  EXPECT_EQ(hand[0].inUse, 1);
+  EXPECT_EQ(moveListKey, kMoveListBase + hand[0].card);
+  EXPECT_EQ(hero.command, 2);
+  click(134, 400);  // another portrait: not while a list is open
+  EXPECT_EQ(selectedSlot, 0);
+  click(300, 200, true);
+  EXPECT_EQ(moveListKey, 0u);
+  EXPECT_EQ(hero.command, 0);
+  EXPECT_EQ(hand[0].inUse, 0);
+
+  click(218, 433);
+  EXPECT_EQ(itemListOpen, 1);
+  EXPECT_EQ(hero.command, 1);
+  click(40, 300);  // an empty row: nothing chosen
+  EXPECT_EQ(chosenEntry, 0u);
+  click(40, 265);
+  EXPECT_EQ(chosenEntry, kHoverObjectRow);
+  EXPECT_EQ(hero.choice, 3);
+  EXPECT_EQ(targetSide, 2);  // every modifier below 100 aims at the opponents
+  EXPECT_EQ(chosenX, 40u);
+  EXPECT_EQ(chosenY, 265u);
+  click(45 + 71, 270);  // the second target portrait: slot 3
+  EXPECT_EQ(hero.target, 3);
+  EXPECT_EQ(chosenEntry, 0u);
+  EXPECT_EQ(itemListOpen, 0);
+  EXPECT_EQ(leftDown, 0u);
+  inBattle = 0;
+  UseRealClock();
 }
 
 }  // namespace
