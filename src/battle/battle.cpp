@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "battle/battle_actions.h"
+#include "battle/battle_effects.h"
 #include "battle/battle_field.h"
 #include "battle/battle_panel.h"
+#include "battle/battle_results.h"
 #include "battle/battle_setup.h"
 #include "core/clock.h"
 #include "core/random.h"
@@ -18,13 +20,21 @@
 
 namespace velqara {
 
+u8 turnIndex = 0;
+
 namespace {
 
-constexpr u32 kEscKey = 1;
+constexpr u32 kEscKey = 1, kEnterKey = 28, kSpaceKey = 57, kF1Key = 59, kF7Key = 65, kF9Key = 67;
 constexpr u32 kMinFrameMs = 43;
+constexpr i32 kPitch = static_cast<i32>(kPageWidth);
+constexpr u32 kTurnOrder[4] = {0, 2, 1, 3};
 
 bool OnField(u32 slot) { return fighterMotion[slot].x != kNoPosition; }
 bool Idle(u32 slot) { return fighterMotion[slot].state == 0; }
+bool AnyActing() {
+  return std::any_of(fighterStats.begin(), fighterStats.end(), [](const FighterStats& f) { return f.acting != 0; });
+}
+bool Standing(u32 slot) { return OnField(slot) && fighterStats[slot].hp > 0 && fighterMotion[slot].dying == 0; }
 
 // The selection moves to the partner while the selected fighter is busy.
 void FollowSelection() {
@@ -54,8 +64,7 @@ void ChooseRow(u32 id) {
   chosenY = std::min<u32>(mouseY, 410);
 }
 
-// The escape button: leaves when escape is allowed and the roll succeeds.
-// Answers whether the battle ends.
+// The escape button: true when the battle is left.
 bool TryEscape() {
   if ((escapeState & 0x80) == 0) {
     escapeState |= 40;
@@ -86,14 +95,106 @@ void WriteBackParty() {
   }
 }
 
-void EndBattle(bool removeOpponent) {
-  if (removeOpponent && battleParams[2] != kNoCharacter) {
-    characters[battleParams[2]].pixelY = 0;
-    characters[battleParams[2]].pixelX = 0;
+enum class Ending { Results, Defeat, Escape, Automatic, Developer, FallenLeader };
+
+void EndBattle(Ending how) {
+  if (how == Ending::Results || how == Ending::Defeat || how == Ending::Escape || how == Ending::Developer) {
+    const u8 first = battleParams[2];
+    if (first < kCharacterSlots) {
+      characters[first].pixelY = 0;
+      characters[first].pixelX = 0;
+    }
   }
+  if (how == Ending::Escape) WriteBackParty();
+  if (how == Ending::Defeat) gameOver = 1;
   ReleaseBattle();
   DrawIntoPage();
   inBattle = 0;
+}
+
+// A ready party fighter with a complete command starts its action.
+i8 PlayerTurn(u32 s) {
+  FighterStats& f = fighterStats[s];
+  FighterMotion& m = fighterMotion[s];
+  if (f.hp == 0 || f.ready == 0 || f.acting != 0 || m.dying != 0 || AnyActing()) return 0;
+  if (m.target == 255) return 0;
+  if (m.target >= kFighterSlots || !Standing(m.target)) {
+    if (m.target == 2 && OnField(3) && fighterStats[3].hp > 0) {
+      m.target = 3;
+    } else if (m.target != 2 && OnField(2) && fighterStats[2].hp > 0) {
+      m.target = 2;
+    } else {
+      DropCommand(s);
+    }
+    return 0;
+  }
+  f.acting = 1;
+  m.state = 1;
+  if (m.target < 2) {
+    m.state = 2;
+    m.holdSteps = 1;
+    m.pose = m.attackPose < kPoseCount ? m.attackPose : 0;
+    m.frame = m.poseRanges[m.pose].first;
+  }
+  m.effectNumber = m.command == 1 ? ObjectRecord(m.choice).effect : MoveRecord(m.choice).effect;
+  noApproachEffect = 0;
+  if (m.effectNumber != 0 && !LoadEffect(m.effectNumber, s)) return -1;
+  const u32 n = HitFrameCount(s);
+  if (n > 0 && m.command >= 2 && m.command <= 6) {
+    const u32 damage = CardAttackDamage(s, m.target, hand[m.command - 2].card, DominantElement(m.target),
+                                        MoveRecord(m.choice).power);
+    m.hitDamage = std::max<u32>(damage / n, 1);
+  }
+  return 0;
+}
+
+// Opponents, and the party in an automatic battle, act by chance.
+i8 AutomaticTurn(u32 s) {
+  FighterStats& f = fighterStats[s];
+  FighterMotion& m = fighterMotion[s];
+  if (f.hp == 0) {
+    if (OnField(s) && m.dying == 0) {
+      m.dying = 63;
+      m.flash = 0;
+    }
+    return 0;
+  }
+  if (f.ready == 0 || AnyActing()) return 0;
+  const u32 t = NextRandom() / 16384 + (s < 2 ? 2 : 0);
+  if (!Standing(t)) return 0;
+  m.target = static_cast<u8>(t);
+  u32 effect = 0, cardValue = 0, power = 0;
+  if (s < 2) {
+    m.command = static_cast<u8>(2 + NextRandom() / 6554);
+    m.choice = 0;
+  } else {
+    const PersonAttack& attack = characters[f.charIndex].profile.attacks[NextRandom() / 16384];
+    effect = attack.effect;
+    cardValue = attack.cardValue;
+    power = attack.power;
+  }
+  m.attackPose = ChooseAttackPose(s);
+  f.acting = 1;
+  m.state = 1;
+  m.effectNumber = static_cast<u8>(effect);
+  noApproachEffect = 0;
+  if (effect != 0 && !LoadEffect(effect, s)) return -1;
+  const u32 n = HitFrameCount(s);
+  if (s >= 2 && n > 0) {
+    const u8 card = static_cast<u8>((DominantElement(s) & 15) | (cardValue << 4));
+    m.hitDamage = std::max<u32>(OpponentAttackDamage(s, t, card, DominantElement(t), power) / n, 1);
+  }
+  return 0;
+}
+
+i8 DispatchTurns() {
+  for (turnIndex = 0; turnIndex < 4; ++turnIndex) {
+    const u32 s = kTurnOrder[turnIndex];
+    const i8 answer = s < 2 && battleExtra == 0 ? PlayerTurn(s) : AutomaticTurn(s);
+    if (answer != 0) return answer;
+  }
+  turnIndex = 0;
+  return 0;
 }
 
 void LeftClick() {
@@ -122,10 +223,7 @@ void LeftClick() {
       m.command = 1;
     }
   } else if (id == kHoverEscapeButton) {
-    if (TryEscape()) {
-      WriteBackParty();
-      EndBattle(true);
-    }
+    if (TryEscape()) EndBattle(Ending::Escape);
   } else if (id >= kHoverObjectRow && id < kHoverObjectRow + 5) {
     if (hoverObject != kNoHoverObject) {
       ChooseRow(id);
@@ -167,9 +265,42 @@ void DrawEscapeMessage() {
   escapeState = static_cast<u8>((escapeState & 0x80) | ((escapeState & 0x7F) - 1));
   u16* const screen = ScreenWindow();
   if (!screen) return;
-  DrawPanelShadowed(240, 107, 160, 40, screen, static_cast<i32>(kPageWidth), 40, 20, 15, 1);
-  DrawTextGradient(276, 120, "\xB0\x6B \xB6\x5D \xA5\xA2 \xB1\xD1", screen, static_cast<i32>(kPageWidth), 0xFFFFFF,
-                   0x907000);
+  DrawPanelShadowed(240, 107, 160, 40, screen, kPitch, 40, 20, 15, 1);
+  DrawTextGradient(276, 120, "\xB0\x6B \xB6\x5D \xA5\xA2 \xB1\xD1", screen, kPitch, 0xFFFFFF, 0x907000);
+}
+
+// The defeat message until it is confirmed.
+bool ShowDefeat() {
+  if (u16* const screen = ScreenWindow()) {
+    DrawPanelShadowed(160, 100, 320, 55, screen, kPitch, 63, 10, 10, 1);
+    DrawTextGradient(252, 120, "\xA7\xDA \xA4\xE8 \xA5\xFE \xC5\xE9 \xB0\x7D \xA4\x60", screen, kPitch, 0xFFFFFF,
+                     0x900000);
+  }
+  if (keyDown[kEscKey] == 0 && leftDown == 0) return false;
+  keyDown[kEscKey] = 0;
+  leftDown = 0;
+  return true;
+}
+
+// The developer's keys; the flags latch until a combination reads them.
+void DeveloperKeys() {
+  if (keyDown[kSpaceKey] != 0 && keyDown[kF7Key] != 0) {
+    keyDown[kSpaceKey] = keyDown[kF7Key] = 0;
+    for (u32 s = 0; s < 2; ++s) {
+      FighterStats& f = fighterStats[s];
+      f.hp = f.maxHp = f.ie = f.maxIe = 20000;
+    }
+  } else if (keyDown[kSpaceKey] != 0 && keyDown[kEnterKey] != 0) {
+    keyDown[kSpaceKey] = keyDown[kEnterKey] = 0;
+    superMan = static_cast<u8>((superMan + 1) % 3);
+  } else if (keyDown[kSpaceKey] != 0 && keyDown[kF1Key] != 0 && keyDown[kF9Key] != 0) {
+    keyDown[kSpaceKey] = keyDown[kF1Key] = keyDown[kF9Key] = 0;
+    for (u32 s = 0; s < 2; ++s) {
+      if (battleParams[s] == kNoCharacter) continue;
+      CharacterRecord& c = characters[fighterStats[s].charIndex];
+      for (u32 k = 0; k < 50 && k < kSkillSlots; ++k) c.skills[k] = static_cast<u16>(k + 1);
+    }
+  }
 }
 
 }  // namespace
@@ -189,19 +320,38 @@ i8 RunBattleFrame() {
   if (now < battleClock) battleClock = now;
   if (now - battleClock < kMinFrameMs) return 0;
   battleClock = now;
+  if (superMan != 0)
+    for (u32 s = 0; s < 2; ++s) fighterStats[s].ie = 10000;
 
-  // The field: background, fighters through the draw list, overlay.
+  // The field: background, fighters, afterimages and sparks through the
+  // draw list, the effect, the marks, the overlay.
   hoverId = 0;
   DrawIntoField();
   ClearDrawList();
   CopyBackgroundToField();
+  automaticBattleOver = false;
   stepsLeft = static_cast<u8>(speedSteps + 1);
   do {
     --stepsLeft;
-    for (u32 slot = 0; slot < kFighterSlots; ++slot) FighterStep(slot);
+    for (u32 slot = 0; slot < kFighterSlots; ++slot) {
+      FighterStep(slot);
+      if (automaticBattleOver) {
+        EndBattle(Ending::Automatic);
+        return 0;
+      }
+    }
   } while (stepsLeft != 0);
+  if (gameOver != 0) {
+    // The party's leader fell: the game is lost at once.
+    EndBattle(Ending::FallenLeader);
+    return 0;
+  }
   FollowSelection();
+  UpdateAfterimages();
+  for (u32 step = speedSteps + 1u; step > 0; --step) UpdateSparks(step == 1);
   DrawDrawList();
+  PlayEffectFrame();
+  DrawMarks();
   DrawForegroundOverlay();
 
   // The views, then the panel over their lower rows.
@@ -209,17 +359,30 @@ i8 RunBattleFrame() {
   ShowViews();
   DrawCommandPanel(now);
   CountShakeDown();
-  DrawEscapeMessage();
 
+  if (DispatchTurns() != 0) {
+    // No memory for an effect animation: the battle cannot go on.
+    EndBattle(Ending::Automatic);
+    return -1;
+  }
+  if (outcome == 0x0F) {
+    if (ShowResults(now)) EndBattle(Ending::Results);
+    return 0;
+  }
+  if (outcome == 0xF0) {
+    if (ShowDefeat()) EndBattle(Ending::Defeat);
+    return 0;
+  }
+  DrawEscapeMessage();
   if (battleExtra == 0) {
     LeftClick();
     if (!inBattle) return 0;
     RightClick();
   }
-  // Until turns are fought, Esc leaves the battle back to the world.
-  if (keyDown[kEscKey] != 0) {
-    keyDown[kEscKey] = 0;
-    EndBattle(false);
+  DeveloperKeys();
+  if (keyDown[kEscKey] != 0 && keyDown[kF9Key] != 0) {
+    keyDown[kEscKey] = keyDown[kF9Key] = 0;
+    EndBattle(Ending::Developer);
   }
   return 0;
 }

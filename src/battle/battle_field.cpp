@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "battle/battle_results.h"
 #include "battle/battle_setup.h"
 #include "core/random.h"
 #include "game/display_handles.h"
@@ -254,7 +255,10 @@ void ShowViews() {
   SideCamera party = SideCameraFor(0, false);
   if (party.x == kNoCamera) outcome = 0xF0;
   SideCamera enemy = SideCameraFor(2, true);
-  if (enemy.x == kNoCamera && outcome != 0x0F) outcome = 0x0F;
+  if (enemy.x == kNoCamera && outcome != 0x0F) {
+    outcome = 0x0F;
+    BookRewards();
+  }
 
   if (effectPhase >= 2 && effectPhase <= 4) {
     for (u32 i = 0; i < 4; i += 2) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "battle/battle_effects.h"
 #include "core/clock.h"
 #include "core/debug.h"
 #include "core/random.h"
@@ -352,6 +353,7 @@ i8 BattleSetup(u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6) {
   const u8* field = reinterpret_cast<const u8*>(battleField.data());
   SetSpriteBounds(nullptr, field + 3755520);
   SetShadowCount(4);
+  ClearBattleDecorations();
 
   // 4. The battle's Big5 font.
   const u32 fontBytes = ReadFileRange("GW\\FONT\\CFONT", battleFont, 0, kBattleFontBytes);
@@ -475,6 +477,8 @@ void ReleaseBattle() {
     digitSet1.Clear();
   }
   if (has(kBufGroundPanel)) Free(groundPanel);
+  // An effect animation still loaded goes with the battle.
+  ClearBattleDecorations();
   battleAllocBits = 0;
   if (boundsSaved) {
     SetSpriteBounds(savedLowerBound, savedUpperBound);
