@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "game/game_state.h"
 #include "game/input.h"
+#include "battle_fixture.h"
 #include "test_support.h"
 #include "ui/data/tables.h"
 #include "world/characters.h"
@@ -25,37 +26,8 @@
 namespace velqara {
 namespace {
 
-class BattleFieldTest : public ::testing::Test {
+class BattleFieldTest : public testing::BattleStateTest {
  protected:
-  void SetUp() override {
-    ResetBattleState();
-    ResetCharacters();
-    ResetRandom();
-    page.reset();
-    page = std::make_unique<testing::DrawingPage>();
-    battleField.assign(kFieldWidth * kFieldHeight, 0);
-    battleWork.assign(kBattleWorkBytes, 0);
-    backgroundPicture.assign(kBackgroundWidth * kBackgroundHeight, 0);
-    battleParams = {0, 1, 20, 21, 0, 0};
-    const u32 homes[4][2] = {{560, 878}, {460, 918}, {1360, 878}, {1460, 918}};
-    for (u32 k = 0; k < 4; ++k) {
-      fighterMotion[k] = FighterMotion{};
-      fighterMotion[k].x = fighterMotion[k].homeX = homes[k][0];
-      fighterMotion[k].y = fighterMotion[k].homeY = homes[k][1];
-      fighterStats[k] = FighterStats{};
-      fighterStats[k].charIndex = static_cast<u8>(battleParams[k]);
-      fighterStats[k].hp = fighterStats[k].maxHp = 100;
-      fighterStats[k].ie = fighterStats[k].maxIe = 50;
-    }
-    mouseX = mouseY = 0;
-  }
-  void TearDown() override {
-    ResetBattleState();
-    moveTable = Table{};
-    page.reset();
-    ResetRandom();
-  }
-
   // Every field pixel holds its row (or, with byColumn, its column).
   void FillField(bool byColumn) {
     for (u32 y = 0; y < kFieldHeight; ++y)
@@ -63,8 +35,6 @@ class BattleFieldTest : public ::testing::Test {
         battleField[y * kFieldWidth + x] = static_cast<u16>(byColumn ? x : y);
   }
   u16 Screen(u32 x, u32 y) { return page->window()[y * kPageWidth + x]; }
-
-  std::unique_ptr<testing::DrawingPage> page;
 };
 
 // ---------------------------------------------------------------- draw list
@@ -308,16 +278,11 @@ TEST_F(BattleFieldTest, HoverRectanglesExcludeTheirEdges) {
 
 TEST_F(BattleFieldTest, MoveListFiltersBySuitAndGreysWhatTheFighterCannotPay) {
   // Moves 1..12: categories cycling 1, 2, 4, 8 and costs 10 x number.
-  moveTable.count = 12;
-  moveTable.recordSize = kMoveRecordBytes;
-  moveTable.records.assign(13 * kMoveRecordBytes, 0);
-  for (u32 n = 1; n <= 12; ++n) {
-    MoveEntry e{};
+  MakeTable<MoveEntry>(moveTable, 12, [](u32 n, MoveEntry& e) {
     std::snprintf(e.name, sizeof e.name, "move%u", n);
     e.category = static_cast<u8>(1u << ((n - 1) % 4));
     e.cost = static_cast<u16>(10 * n);
-    std::memcpy(&moveTable.records[n * kMoveRecordBytes], &e, sizeof e);
-  }
+  });
   CharacterRecord& hero = characters[0];
   hero.skills = {};
   const u16 learned[] = {9, 1, 2, 5, 12, 3};
