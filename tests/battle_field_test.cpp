@@ -325,10 +325,10 @@ TEST_F(BattleFieldTest, ASelectedFighterThatLeftHandsTheSelectionOn) {
 TEST_F(BattleFieldTest, AnAttackPoseIsDrawnOnlyAmongPosesWithFrames) {
   fighterMotion[0].poseRanges = {{{0, 1}, {2, 2}, {0, 0}, {3, 4}, {}, {}, {}}};
   for (int i = 0; i < 20; ++i) EXPECT_EQ(ChooseAttackPose(0), 3);
-  // No attack frames at all: the stand, and no endless draw.
+  // No attack frames at all: the first attack pose, and no endless draw.
   fighterMotion[0].poseRanges = {{{0, 1}, {2, 2}, {}, {}, {}, {}, {}}};
   const u32 before = RandomState();
-  EXPECT_EQ(ChooseAttackPose(0), 0);
+  EXPECT_EQ(ChooseAttackPose(0), 2);
   EXPECT_EQ(RandomState(), before);
 }
 

@@ -237,7 +237,7 @@ TEST_F(BattleRulesTest, AWaitingCommandFollowsOrLosesItsTarget) {
   const Case cases[] = {
       {"slot 2 beaten: on to slot 3", 2, false, true, 3},
       {"slot 3 beaten: on to slot 2", 3, true, false, 2},
-      {"a party target beaten: on to slot 2", 1, true, true, 2},
+      {"a party target gone: on to the other party fighter", 1, true, true, 0},
       {"nobody left to strike: dropped", 2, false, false, 255},
   };
   for (const Case& c : cases) {
@@ -359,7 +359,7 @@ TEST_F(BattleRulesTest, RewardsAreBookedAndDropsStack) {
   struct Drop {
     u16 count, after;
   };
-  for (const Drop d : {Drop{99, 100}, Drop{100, 100}, Drop{250, 100}}) {
+  for (const Drop d : {Drop{99, 100}, Drop{100, 100}, Drop{250, 250}}) {
     characters[0].itemIds[3] = 4;
     characters[0].itemCounts[3] = d.count;
     AddDroppedObject(0, 4);
@@ -412,6 +412,13 @@ TEST_F(BattleRulesTest, LevelsAreGainedPastTheThresholdOnly) {
   EXPECT_EQ(c.agility, 999);
   EXPECT_EQ(c.gaugeBase, 1);
   EXPECT_EQ(c.exp, 1u);
+
+  // A threshold of 0 still grows, so the levels end.
+  c.expNext = 0;
+  c.exp = 3;
+  int levels = 0;
+  while (levels < 10 && GainLevel(0, false)) ++levels;
+  EXPECT_EQ(levels, 2);  // past 0, then past 1; 2 left is not past 2
 }
 
 // ---------------------------------------------------------------- decorations
@@ -468,6 +475,10 @@ TEST_F(BattleRulesTest, MarksRiseFadeAndEnd) {
   EXPECT_EQ(number.x, 800u << 10);
   EXPECT_EQ(label.y, 860u << 10);
   EXPECT_EQ(std::string(label.text.data()), "ABCDEFGHIJKLMNOPQR");  // 18 bytes
+  // A cut never leaves half of a two-byte character.
+  AddLabelMark(800, 900, "ABCDEFGHIJKLMNOPQ\xAA\xF7", 19);
+  EXPECT_EQ(std::string(floatingMarks[2].text.data()), "ABCDEFGHIJKLMNOPQ");
+  floatingMarks[2] = FloatingMark{};
   for (int frame = 0; frame < 18; ++frame) DrawMarks();
   EXPECT_EQ(label.y, 860u << 10);  // still while its life is 80..63
   DrawMarks();
@@ -521,6 +532,62 @@ TEST_F(BattleRulesTest, EffectsLoadPlayAndEnd) {
   PlayEffectFrame();
   EXPECT_EQ(effectPhase, kEffectEnded);
   EXPECT_FALSE(EffectLoaded());
+}
+
+// An automatic battle of three attacks ends after the third, writing
+// nothing back; a hit on a fighter already beaten does nothing.
+TEST_F(BattleRulesTest, AnAutomaticBattleEndsAfterItsAttacks) {
+  UseVirtualClock(1000);
+  battleClock = 1000;
+  inBattle = 1;
+  battleExtra = 3;
+  for (u32 s = 0; s < 4; ++s) {
+    fighterStats[s].gaugeFull = 100;
+    fighterStats[s].gaugeRate = 200;
+    fighterMotion[s].poseRanges = {{{0, 1}, {2, 2}, {3, 4}, {}, {}, {}, {}}};
+    fighterMotion[s].poses[2].hitFrames = {4, 0, 0, 0};
+    fighterMotion[s].hitDamage = 7;
+  }
+  characters[0].profile.hp = 55;
+  int frames = 0;
+  while (inBattle != 0 && frames < 500) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(inBattle, 0u);
+  EXPECT_EQ(battleExtra, 0);
+  EXPECT_EQ(characters[0].profile.hp, 55);  // nothing written back
+  for (u32 s = 0; s < 4; ++s) EXPECT_EQ(fighterStats[s].hp, 100u);  // automatic strikes deal 0
+}
+
+TEST_F(BattleRulesTest, AHitOnABeatenFighterIsSkippedAndTheBattleGoesOnWhileSlot1Stands) {
+  FighterMotion& m = fighterMotion[2];
+  m.state = 2;
+  m.target = 0;
+  m.attackPose = 2;
+  m.poseRanges = {{{0, 1}, {2, 2}, {3, 4}, {}, {}, {}, {}}};
+  m.poses[2].hitFrames = {4, 0, 0, 0};
+  m.pose = 2;
+  m.frame = 3;
+  m.holdSteps = 0;
+  m.hitDamage = 500;
+  fighterStats[0].hp = 0;
+  fighterMotion[0].dying = 40;
+  fighterStats[2].expGained = 0;
+  const u32 before = RandomState();
+  FighterStep(2);
+  EXPECT_EQ(m.frame, 4);
+  EXPECT_EQ(RandomState(), before);  // no sound, no number, no sparks
+  EXPECT_EQ(fighterMotion[0].dying, 40);
+  EXPECT_EQ(fighterStats[2].expGained, 0u);
+
+  // Slot 0 fades out and leaves; slot 1 still stands, so the battle goes on.
+  fighterMotion[0].dying = 1;
+  FighterStep(0);
+  EXPECT_EQ(fighterMotion[0].x, kNoPosition);
+  ShowViews();
+  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(gameOver, 0u);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void WriteBackParty() {
   }
 }
 
-enum class Ending { Results, Defeat, Escape, Automatic, Developer, FallenLeader };
+enum class Ending { Results, Defeat, Escape, Automatic, Developer };
 
 void EndBattle(Ending how) {
   if (how == Ending::Results || how == Ending::Defeat || how == Ending::Escape || how == Ending::Developer) {
@@ -119,10 +119,11 @@ i8 PlayerTurn(u32 s) {
   if (f.hp == 0 || f.ready == 0 || f.acting != 0 || m.dying != 0 || AnyActing()) return 0;
   if (m.target == 255) return 0;
   if (m.target >= kFighterSlots || !Standing(m.target)) {
-    if (m.target == 2 && OnField(3) && fighterStats[3].hp > 0) {
-      m.target = 3;
-    } else if (m.target != 2 && OnField(2) && fighterStats[2].hp > 0) {
-      m.target = 2;
+    // The other fighter of the target's side, if one stands; else the
+    // command is dropped.
+    const u32 other = m.target < kFighterSlots ? m.target ^ 1 : kFighterSlots;
+    if (other < kFighterSlots && Standing(other)) {
+      m.target = static_cast<u8>(other);
     } else {
       DropCommand(s);
     }
@@ -341,11 +342,6 @@ i8 RunBattleFrame() {
       }
     }
   } while (stepsLeft != 0);
-  if (gameOver != 0) {
-    // The party's leader fell: the game is lost at once.
-    EndBattle(Ending::FallenLeader);
-    return 0;
-  }
   FollowSelection();
   UpdateAfterimages();
   for (u32 step = speedSteps + 1u; step > 0; --step) UpdateSparks(step == 1);

@@ -23,6 +23,8 @@ bool IsParty(u32 slot) { return slot < 2; }
 bool OnField(u32 slot) { return slot < kFighterSlots && fighterMotion[slot].x != kNoPosition; }
 
 u32 Sub0(u32 x, u32 y) { return y < x ? x - y : 0; }
+// Stats sums and products are worked out wide and saturate.
+u32 Sat(u64 v) { return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v); }
 
 // The fighter's strength in element 1, 2, 4 or 8.
 u32 Affinity(const FighterStats& f, u32 element) {
@@ -41,12 +43,13 @@ bool Beats(u32 a, u32 b) { return (a == 1 && b == 2) || (a == 2 && b == 4) || (a
 // The attack against the defence, by the attack's element k and the
 // defender's element e.
 u32 ElementDamage(const FighterStats& a, const FighterStats& d, u32 k, u32 e, u32 atk, u32 def) {
-  const u32 ak = Affinity(a, k), dk = Affinity(d, k), de = Affinity(d, e);
-  if (k == 0) return Sub0(atk, (de / 2 + 100) * def / 100);
-  if (k == e) return Sub0((ak / 2 + 100) * atk / 100, (dk / 2 + 100) * def / 100);
-  if (Beats(k, e)) return Sub0((ak / 4 + 100) * atk / 100, (100 - de / 8) * def / 100);
-  if (Beats(e, k)) return Sub0((100 - ak / 8) * atk / 100, (de / 4 + 100) * def / 100);
-  return Sub0((ak / 2 + 100) * atk / 100, (de / 2 + 100) * def / 100);
+  const u64 ak = Affinity(a, k), dk = Affinity(d, k), de = Affinity(d, e);
+  auto pct = [](u64 factor, u32 v) { return Sat(factor * v / 100); };
+  if (k == 0) return Sub0(atk, pct(de / 2 + 100, def));
+  if (k == e) return Sub0(pct(ak / 2 + 100, atk), pct(dk / 2 + 100, def));
+  if (Beats(k, e)) return Sub0(pct(ak / 4 + 100, atk), pct(100 - de / 8, def));
+  if (Beats(e, k)) return Sub0(pct(100 - ak / 8, atk), pct(de / 4 + 100, def));
+  return Sub0(pct(ak / 2 + 100, atk), pct(de / 2 + 100, def));
 }
 
 // The card's value and the defender's element widen the damage.
@@ -58,26 +61,26 @@ u32 Spread(u32 cardValue, u8 defenderElement, u32 baseDamage) {
   if (r1 == 0) r1 = 1;
   u32 r2 = NextRandom() / 10923 + dv;
   if (r2 == 0) r2 = 1;
-  u32 damage = (r1 + 30 - r2) * baseDamage / 30;
+  u32 damage = Sat(static_cast<u64>(r1 + 30 - r2) * baseDamage / 30);
   if (damage == 0) damage = NextRandom() / 10923 + 1;
   return damage;
 }
 
 // A value raised or lowered by a one-shot percentage.
 u32 ByPercent(u32 value, u32 pct) {
-  if (pct > 100) return value + (pct - 100) * value / 100;
-  if (pct < 100) return value - (100 - pct) * value / 100;
+  if (pct > 100) return Sat(value + static_cast<u64>(pct - 100) * value / 100);
+  if (pct < 100) return value - static_cast<u32>(static_cast<u64>(100 - pct) * value / 100);
   return value;
 }
 
-u32 AttackBase(const FighterStats& a) { return (a.maxIe + a.maxHp) / 10 * (a.level + 25u) * 4 / 100; }
+u32 AttackBase(const FighterStats& a) {
+  return Sat((static_cast<u64>(a.maxIe) + a.maxHp) / 10 * (a.level + 25u) * 4 / 100);
+}
+u32 Defence(u32 agility, u64 hpAndIe, u32 level) {
+  return Sat((static_cast<u64>(agility) * 60 + hpAndIe * 40) / 800 * (level + 25u) * 4 / 100);
+}
 
 const SpriteSide& SideOf(u32 slot) { return IsParty(slot) ? partySpriteSet : enemySpriteSet; }
-
-bool TwoPartFrame(u32 slot) {
-  const FighterMotion& m = fighterMotion[slot];
-  return !FrameAt(SideOf(slot), m.frameTable, m.frame).second.empty();
-}
 
 // A hit of the fighter's attack on its target. True when it started the
 // effect animation instead (the step then ends).
@@ -91,6 +94,8 @@ bool Hit(u32 slot) {
   if (t >= kFighterSlots) return false;
   FighterMotion& tm = fighterMotion[t];
   FighterStats& ts = fighterStats[t];
+  // A fighter already beaten is not beaten again.
+  if (ts.hp == 0 || tm.dying != 0 || tm.x == kNoPosition) return false;
   const PoseInfo& pose = m.poses[m.attackPose < kPoseCount ? m.attackPose : 0];
   const u32 hitX = static_cast<u32>(static_cast<i32>(m.x) + HitPointShift(pose.hitX));
   const u32 hitY = static_cast<u32>(static_cast<i32>(m.y) + HitPointShift(pose.hitY));
@@ -160,7 +165,7 @@ void Approach(u32 slot) {
   if (t >= kFighterSlots || !OnField(t)) return;
   const FighterMotion& tm = fighterMotion[t];
   const bool party = IsParty(slot);
-  m.x = party ? m.x + m.speed : m.x - m.speed;
+  m.x = party ? std::min<u32>(m.x + m.speed, kFieldWidth - 1) : (m.x > m.speed ? m.x - m.speed : 0);
   m.speed = static_cast<u8>(std::min(m.speed + 1, 20));
   const u32 hx = m.homeX, hy = m.homeY, tx = tm.homeX, ty = tm.homeY;
   u32 r = 1024;
@@ -175,7 +180,7 @@ void Approach(u32 slot) {
   const i64 stop = party ? static_cast<i64>(tm.x) - reach : static_cast<i64>(tm.x) + reach;
   const bool arrived = party ? static_cast<i64>(m.x) >= stop : static_cast<i64>(m.x) <= stop;
   if (!arrived) return;
-  m.x = static_cast<u32>(std::max<i64>(stop, 0));
+  m.x = static_cast<u32>(std::clamp<i64>(stop, 0, kFieldWidth - 1));
   m.state = 2;
   m.holdSteps = 1;
   m.pose = m.attackPose < kPoseCount ? m.attackPose : 0;
@@ -198,8 +203,9 @@ bool HasAttackFrames(u32 slot) {
 }
 
 u8 ChooseAttackPose(u32 slot) {
-  // Without any attack frames the draw would never end.
-  if (!HasAttackFrames(slot)) return 0;
+  // Without any attack frames the draw would never end: the first attack
+  // pose, drawn from nothing.
+  if (!HasAttackFrames(slot)) return 2;
   for (;;) {
     const u8 pose = static_cast<u8>(2 + NextRandom() / 6554);
     if (PoseFirstFrame(slot, pose) != 0) return pose;
@@ -229,12 +235,12 @@ u32 CardAttackDamage(u32 attacker, u32 defender, u8 card, u8 defenderElement, u3
   FighterStats& a = fighterStats[attacker % kFighterSlots];
   FighterStats& d = fighterStats[defender % kFighterSlots];
   const u32 base = AttackBase(a);
-  u32 atk = base + power * base / 100;
+  u32 atk = Sat(base + static_cast<u64>(power) * base / 100);
   if (a.strikePct != 100) {
     atk = ByPercent(atk, a.strikePct);
     a.strikePct = 100;
   }
-  u32 def = (d.agility * 60 + (d.hp + d.maxIe) * 40) / 800 * (d.level + 25u) * 4 / 100;
+  u32 def = Defence(d.agility, static_cast<u64>(d.hp) + d.maxIe, d.level);
   if (d.guardPct != 100) {
     def = ByPercent(def, d.guardPct);
     d.guardPct = 100;
@@ -246,23 +252,23 @@ u32 CardAttackDamage(u32 attacker, u32 defender, u8 card, u8 defenderElement, u3
 u32 OpponentAttackDamage(u32 attacker, u32 defender, u8 card, u8 defenderElement, u32 power) {
   const FighterStats& a = fighterStats[attacker % kFighterSlots];
   const FighterStats& d = fighterStats[defender % kFighterSlots];
-  const u32 atk = a.strike + power * a.strike / 100;
-  const u32 def = (d.agility * 60 + (d.maxIe + d.maxHp) * 40) / 800 * (d.level + 25u) * 4 / 100;
+  const u32 atk = Sat(a.strike + static_cast<u64>(power) * a.strike / 100);
+  const u32 def = Defence(d.agility, static_cast<u64>(d.maxIe) + d.maxHp, d.level);
   const u32 damage = ElementDamage(a, d, card & 15u, defenderElement & 15, atk, def);
   return Spread(CardValue(card), defenderElement, damage);
 }
 
 u32 ObjectDamage(u32 user, u32 power) {
   const u32 base = AttackBase(fighterStats[user % kFighterSlots]);
-  return power * base / 100 + base;
+  return Sat(static_cast<u64>(power) * base / 100 + base);
 }
 
 void ApplyObjectModifiers(const ObjectEntry& o, u32 slot) {
   FighterStats& f = fighterStats[slot % kFighterSlots];
   // Up: v above 100, by p = v - 100; down: v below 100, by p = 100 - v.
   auto change = [](u32 value, u8 v, u32 of) {
-    if (v > 100) return value + (v - 100u) * of / 100;
-    if (v < 100) return Sub0(value, (100u - v) * of / 100);
+    if (v > 100) return Sat(value + static_cast<u64>(v - 100u) * of / 100);
+    if (v < 100) return Sub0(value, Sat(static_cast<u64>(100u - v) * of / 100));
     return value;
   };
   if (o.mod1 != 100) {
@@ -294,9 +300,12 @@ void BeatFighter(u32 target, u32 attacker, bool share) {
   FighterStats& a = fighterStats[attacker];
   FighterMotion& tm = fighterMotion[target];
   PlaySoundEffect(16 + NextRandom() / 16384);
-  a.expGained += t.expValue;
-  if (share && attacker < 2) fighterStats[attacker ^ 1].expGained += t.expValue / 2;
-  a.moneyGained += t.moneyValue;
+  a.expGained = Sat(static_cast<u64>(a.expGained) + t.expValue);
+  if (share && attacker < 2) {
+    FighterStats& partner = fighterStats[attacker ^ 1];
+    partner.expGained = Sat(static_cast<u64>(partner.expGained) + t.expValue / 2);
+  }
+  a.moneyGained = Sat(static_cast<u64>(a.moneyGained) + t.moneyValue);
   t.hp = 0;
   if (tm.command >= 2 && tm.command <= 6) hand[tm.command - 2].inUse = 0;
   tm.dying = 63;
@@ -368,6 +377,11 @@ void EndAction(u32 slot) {
   m.y = m.homeY;
   settleCounters[IsParty(slot) ? 0 : 1] = 80;
   noApproachEffect = 0;
+  // An effect its hits never started (its target had fallen) goes too.
+  if (effectOwner == slot && effectPhase == kEffectWaiting) {
+    FreeEffect();
+    effectPhase = kEffectNone;
+  }
 }
 
 void FighterStep(u32 slot) {
@@ -391,11 +405,7 @@ void FighterStep(u32 slot) {
   if (m.dying > 0) {
     --m.dying;
     if (m.dying == 0) {
-      // Party slot 0 falling in a two-part frame loses the battle at once.
-      if (slot == 0 && TwoPartFrame(slot)) {
-        outcome = 0xF0;
-        gameOver = 1;
-      }
+      // The battle is lost only when no party fighter is left on the field.
       m.x = kNoPosition;
       return;
     }

@@ -18,16 +18,19 @@ namespace {
 constexpr i32 kPitch = static_cast<i32>(kPageWidth);
 constexpr u32 kShiftKey = 42, kF9Key = 67, kEscKey = 1;
 
-bool OnField(u32 slot) { return fighterMotion[slot].x != kNoPosition; }
+// Standing at the end: on the field with hp left.
+bool Standing(u32 slot) { return fighterMotion[slot].x != kNoPosition && fighterStats[slot].hp > 0; }
+u32 SatAdd(u32 a, u32 b) { return a > 0xFFFFFFFFu - b ? 0xFFFFFFFFu : a + b; }
 
 }  // namespace
 
 void BookRewards() {
   for (u32 s = 0; s < 2; ++s) {
-    if (!OnField(s)) continue;
+    if (!Standing(s)) continue;
     const FighterStats& f = fighterStats[s];
-    characters[f.charIndex].profile.exp += f.expGained;
-    characters[0].profile.money += f.moneyGained;
+    PersonRecord& c = characters[f.charIndex].profile;
+    c.exp = SatAdd(c.exp, f.expGained);
+    characters[0].profile.money = SatAdd(characters[0].profile.money, f.moneyGained);
   }
   for (u8 drop : drops)
     if (drop != 0) AddDroppedObject(fighterStats[0].charIndex, drop);
@@ -37,7 +40,8 @@ void AddDroppedObject(u32 character, u16 object) {
   CharacterRecord& c = characters[character % kCharacterSlots];
   for (u32 i = 0; i < kItemSlots; ++i) {
     if (c.itemIds[i] != object) continue;
-    c.itemCounts[i] = static_cast<u16>(std::min<u32>(c.itemCounts[i] + 1u, 100));
+    // One more, up to 100; a larger count is never lowered.
+    if (c.itemCounts[i] < 100) ++c.itemCounts[i];
     return;
   }
   for (u32 i = 0; i < kItemSlots; ++i) {
@@ -52,7 +56,7 @@ bool GainLevel(u32 slot, bool developerKey) {
   FighterStats& f = fighterStats[slot];
   PersonRecord& c = characters[f.charIndex].profile;
   const u32 t = c.expNext;
-  if (developerKey) c.exp = t + 1;
+  if (developerKey && t < 0xFFFFFFFFu) c.exp = t + 1;
   if (c.exp <= t) {
     f.hp = std::min(f.hp, f.maxHp);
     f.ie = std::min(f.ie, f.maxIe);
@@ -63,7 +67,8 @@ bool GainLevel(u32 slot, bool developerKey) {
     return false;
   }
   c.exp -= t;
-  c.expNext = t * 109 / 100;
+  // The threshold always grows, so levels cannot come without end.
+  c.expNext = std::max<u32>(static_cast<u32>(std::min<u64>(static_cast<u64>(t) * 109 / 100, 0xFFFFFFFFu)), t == 0xFFFFFFFFu ? t : t + 1);
   c.level = static_cast<u16>(c.level + 1);
   f.level = 255;
   const u32 maxHp = std::min<u32>(c.maxHp * 105u / 100, 9999);
@@ -98,7 +103,7 @@ bool ShowResults(u32 now) {
   }
   i32 y = 162;
   for (u32 s = 0; s < 2; ++s) {
-    if (!OnField(s)) continue;
+    if (!Standing(s)) continue;
     GainLevel(s, developerKey);
     const FighterStats& f = fighterStats[s];
     if (screen) {
