@@ -148,15 +148,23 @@ bool LoadEffect(u32 number, u32 actor) {
   const u32 dataRead = ReadFileRange(dataName, data, 0, static_cast<u32>(dataSize));
   const u32 tableRead = ReadFileRange(tableName, table, 0, static_cast<u32>(tableSize));
   data.resize(dataRead);
-  table.resize(tableRead / 4 * 4);
-  if (table.empty() || data.empty()) return true;
+  table.resize(tableRead);
+  StartEffect(std::move(table), std::move(data), actor);
+  return true;
+}
+
+void StartEffect(std::vector<u8> table, std::vector<u8> data, u32 actor) {
+  FreeEffect();
+  table.resize(table.size() / 4 * 4);
+  if (table.empty() || data.empty()) return;
   effectKind = table[0];
   noApproachEffect = table.size() > 2 ? table[2] : 0;
   std::fill_n(table.begin(), 4, 0);
   effectPos = 0;
   AdoptImageSet(effectSet, std::move(table), std::move(data), pixelLayoutFlag, 0);
 
-  const FighterMotion& a = fighterMotion[actor % kFighterSlots];
+  actor %= kFighterSlots;
+  const FighterMotion& a = fighterMotion[actor];
   const bool party = actor < 2;
   u32 placedAt = kNoPosition;
   switch (effectKind) {
@@ -189,7 +197,6 @@ bool LoadEffect(u32 number, u32 actor) {
     m.pose = m.attackPose < kPoseCount ? m.attackPose : 0;
     m.frame = m.poseRanges[m.pose].first;
   }
-  return true;
 }
 
 void PlayEffectFrame() {

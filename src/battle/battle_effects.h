@@ -5,6 +5,7 @@
 // close-up battle, afterimages trailing the fighters.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/bytes.h"
 #include "core/types.h"
@@ -64,6 +65,9 @@ std::string EffectDataName(u32 number);
 // Loads effect `number` for the action of `actor` and places it. False only
 // when its memory could not be had; a missing file pair means no effect.
 bool LoadEffect(u32 number, u32 actor);
+// The effect from its two files' bytes: the table's first word holds the
+// placement kind (byte 0) and whether it plays without approach (byte 2).
+void StartEffect(std::vector<u8> table, std::vector<u8> data, u32 actor);
 bool EffectLoaded();
 void FreeEffect();
 // Draws the effect's next frame into the field; after its last one the
