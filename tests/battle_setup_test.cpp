@@ -492,6 +492,8 @@ TEST_F(BattleSetupTest, AReadyBattleStaysUntilLeftThenTheWorldComesBack) {
   EXPECT_EQ(inBattle, 0u);
   EXPECT_EQ(battleAllocBits, 0u);
   EXPECT_TRUE(DebugHasLine("exit fight idle\n"));
+  // Whoever touched the party waits until the leader is out of reach.
+  EXPECT_EQ(touchBattlesHeld, 1u);
   ResetGameModes();
   ResetShell();
 }
