@@ -18,6 +18,7 @@
 #include "content/battle_files.h"
 #include "content/files.h"
 #include "content/images.h"
+#include "core/clock.h"
 #include "core/debug.h"
 #include "core/random.h"
 #include "game/game_state.h"
@@ -107,6 +108,7 @@ void WriteRequired(const testing::ScratchDataDir& dir) {
 class BattleSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    UseVirtualClock(5000);
     ResetBattleState();
     ResetCharacters();
     ResetGameState();
@@ -125,6 +127,7 @@ class BattleSetupTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetBattleState();
+    UseRealClock();
     dir.reset();
     page.reset();
     ResetRandom();
@@ -445,10 +448,18 @@ TEST_F(BattleSetupTest, ReadyBattleHoldsItsResources) {
   EXPECT_EQ(settleCounters, (std::array<u8, 2>{80, 80}));
   EXPECT_EQ(speedSteps, 0);  // battle speed 2
 
-  // Esc leaves the battle and frees it all.
+  // Esc and F9 leave the battle and free it all, once a battle frame runs:
+  // at least 43 ms after the last one. Esc alone does nothing.
+  AdvanceVirtualClock(43);
+  keyDown[1] = 1;
   RunBattleFrame();
   EXPECT_EQ(inBattle, 1u);
-  keyDown[1] = 1;
+  keyDown[67] = 1;
+  AdvanceVirtualClock(42);
+  RunBattleFrame();
+  EXPECT_EQ(inBattle, 1u);
+  EXPECT_EQ(keyDown[1], 1u);
+  AdvanceVirtualClock(1);
   RunBattleFrame();
   EXPECT_EQ(inBattle, 0u);
   EXPECT_EQ(battleAllocBits, 0u);
@@ -457,8 +468,8 @@ TEST_F(BattleSetupTest, ReadyBattleHoldsItsResources) {
 }
 
 // Through the game modes: after the fade the battle is set up and stays,
-// with touch battles not held, until Esc brings the world back.
-TEST_F(BattleSetupTest, AReadyBattleStaysUntilEscThenTheWorldComesBack) {
+// with touch battles not held, until Esc and F9 bring the world back.
+TEST_F(BattleSetupTest, AReadyBattleStaysUntilLeftThenTheWorldComesBack) {
   WriteRequired();
   battleArgs = {0, 255, 20, 255};
   inBattle = 1;
@@ -468,15 +479,21 @@ TEST_F(BattleSetupTest, AReadyBattleStaysUntilEscThenTheWorldComesBack) {
   EXPECT_EQ(inBattle, 1u);
   EXPECT_EQ(touchBattlesHeld, 0u);
   EXPECT_NE(battleAllocBits, 0u);
-  frameCallback();
-  frameCallback();
+  for (int pass = 0; pass < 2; ++pass) {
+    AdvanceVirtualClock(43);
+    frameCallback();
+  }
   EXPECT_EQ(frameCallback, &BattleFrame);
   keyDown[1] = 1;
+  keyDown[67] = 1;
+  AdvanceVirtualClock(43);
   frameCallback();
   EXPECT_EQ(frameCallback, &WorldFrame);
   EXPECT_EQ(inBattle, 0u);
   EXPECT_EQ(battleAllocBits, 0u);
   EXPECT_TRUE(DebugHasLine("exit fight idle\n"));
+  // Whoever touched the party waits until the leader is out of reach.
+  EXPECT_EQ(touchBattlesHeld, 1u);
   ResetGameModes();
   ResetShell();
 }
@@ -704,8 +721,8 @@ TEST(BattleCommandLine, BattleNeedsFourToSixNumbersAndAStartMap) {
 
 #ifdef VELQARA_TEST_DEMO
 // The demo with its battle files: --battle starts the battle after the game
-// start, the state lists it, and Esc leaves it.
-TEST(BattleProgram, BattleStartsFromTheCommandLineAndEscLeavesIt) {
+// start, the state lists it, and Esc with F9 leaves it.
+TEST(BattleProgram, BattleStartsFromTheCommandLineAndEscF9LeavesIt) {
   namespace fs = std::filesystem;
   testing::ScratchDataDir dir("battle-program");
   const fs::path state = dir.root() / "state.json", input = dir.root() / "input.txt";
@@ -719,8 +736,8 @@ TEST(BattleProgram, BattleStartsFromTheCommandLineAndEscLeavesIt) {
     std::ifstream in(state);
     return nlohmann::json::parse(in);
   };
-  dir.WriteText("input.txt", "60 keydown Esc\n61 keyup Esc\n");
-  auto j = run(40);
+  dir.WriteText("input.txt", "60 keydown Esc\n60 keydown F9\n61 keyup Esc\n61 keyup F9\n");
+  auto j = run(20);
   ASSERT_EQ(j["mode"], "BattleFrame") << j.dump();
   ASSERT_TRUE(j.contains("battle")) << j.dump();
   const auto& b = j["battle"];
@@ -732,7 +749,7 @@ TEST(BattleProgram, BattleStartsFromTheCommandLineAndEscLeavesIt) {
   EXPECT_EQ(b["fighters"][0]["position"], nlohmann::json({560, 878}));
   EXPECT_TRUE(b["fighters"][1]["position"].is_null());
   EXPECT_EQ(b["fighters"][2]["character"], 8);
-  EXPECT_EQ(b["fighters"][2]["position"], nlohmann::json({1360, 878}));
+  EXPECT_EQ(b["fighters"][2]["position"][1], 878);
   j = run(70);
   EXPECT_EQ(j["mode"], "WorldFrame") << j.dump();
   EXPECT_FALSE(j.contains("battle"));

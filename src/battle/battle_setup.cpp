@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "battle/battle_effects.h"
 #include "core/clock.h"
 #include "core/debug.h"
 #include "core/random.h"
@@ -53,7 +54,9 @@ u8 selectedSlot = 0;
 u8 effectPhase = 0;
 u8 shake = 0;
 u32 battleClock = 0;
-u8 itemListOpen = 0, cardListOpen = 0, superMan = 0, chosenEntry = 0, noApproachEffect = 0;
+u8 itemListOpen = 0, superMan = 0, noApproachEffect = 0;
+u32 moveListKey = 0, chosenEntry = 0, chosenX = 0, chosenY = 0;
+u8 targetSide = 2;
 
 namespace {
 
@@ -350,6 +353,7 @@ i8 BattleSetup(u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6) {
   const u8* field = reinterpret_cast<const u8*>(battleField.data());
   SetSpriteBounds(nullptr, field + 3755520);
   SetShadowCount(4);
+  ClearBattleDecorations();
 
   // 4. The battle's Big5 font.
   const u32 fontBytes = ReadFileRange("GW\\FONT\\CFONT", battleFont, 0, kBattleFontBytes);
@@ -437,7 +441,7 @@ i8 BattleSetup(u8 p1, u8 p2, u8 p3, u8 p4, u8 p5, u8 p6) {
   itemListOpen = 0;
   superMan = 0;
   chosenEntry = 0;
-  cardListOpen = 0;
+  moveListKey = 0;
   selectedSlot = 0;
   shake = 0;
   outcome = 0;
@@ -473,6 +477,8 @@ void ReleaseBattle() {
     digitSet1.Clear();
   }
   if (has(kBufGroundPanel)) Free(groundPanel);
+  // An effect animation still loaded goes with the battle.
+  ClearBattleDecorations();
   battleAllocBits = 0;
   if (boundsSaved) {
     SetSpriteBounds(savedLowerBound, savedUpperBound);
@@ -500,7 +506,9 @@ void ResetBattleState() {
   outcome = escapeState = selectedSlot = effectPhase = shake = 0;
   settleCounters = {};
   battleClock = 0;
-  itemListOpen = cardListOpen = superMan = chosenEntry = noApproachEffect = 0;
+  itemListOpen = superMan = noApproachEffect = 0;
+  moveListKey = chosenEntry = chosenX = chosenY = 0;
+  targetSide = 2;
 }
 
 }  // namespace velqara

@@ -158,7 +158,13 @@ extern u8 selectedSlot;
 extern u8 effectPhase;
 extern u8 shake;
 extern u32 battleClock;
-extern u8 itemListOpen, cardListOpen, superMan, chosenEntry, noApproachEffect;
+extern u8 itemListOpen, superMan, noApproachEffect;
+// The player's lists: the move list of a card (1000 + the card's code while
+// it is shown, else 0), the chosen row's hover id while the target
+// portraits show (else 0), where the mouse was when it was chosen, and the
+// first slot of the side the target portraits show.
+extern u32 moveListKey, chosenEntry, chosenX, chosenY;
+extern u8 targetSide;
 
 // ---------------------------------------------------------------- operations
 // Sets the battle up from its six parameters: the characters of party slots

@@ -24,6 +24,8 @@ inline constexpr u32 kPageWidth = 1280;
 inline constexpr u32 kPageHeight = 960;
 inline constexpr u32 kPagePitch = 2560;
 inline constexpr u32 kScreenWindowOffset = 1228800;  // bytes: 480 rows of the page
+// Sprites start drawing only below this many bytes into the page.
+inline constexpr u32 kPageSpriteBoundBytes = 2456000;
 
 struct SurfaceRect {
   i32 left = 0, top = 0, right = 0, bottom = 0;

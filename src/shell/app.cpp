@@ -120,7 +120,7 @@ int InitGame(u32 layoutFlag, u16* pixels, platform::DisplayDevice* ddraw, CDXSur
   if (!workBlockStorage) return 0;
   workBlock = workBlockStorage.get();
   const u8* page = reinterpret_cast<const u8*>(pixels);
-  SetSpriteBounds(page, page + 2456000);
+  SetSpriteBounds(page, page + kPageSpriteBoundBytes);
   // Whatever a picture holds, sprite drawing writes only inside the page.
   SetSpriteBlock(page, page + kPageWidth * kPageHeight * 2);
   BuildBlendTables(workBlock, workBlock + 4096);

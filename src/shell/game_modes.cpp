@@ -323,6 +323,9 @@ void BattleFrame() {
     SetCursorShape(0);
   }
   if (inBattle) return;
+  // Whoever started the battle by touch waits until the leader has moved
+  // out of reach before starting another.
+  touchBattlesHeld = 1;
   SetDefeatFlagIfGone();
   EndDialogueIfActive();
   ResetPartyPathsAndHomes();

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/battle_field.h"
+#include "battle/battle_panel.h"
 #include "battle/battle_setup.h"
 #include "core/data_path.h"
 #include "core/debug.h"
@@ -114,7 +116,11 @@ nlohmann::json BattleState() {
                         {"gauge", s.gauge},
                         {"ready", s.ready},
                         {"pose", m.pose},
-                        {"frame", m.frame}});
+                        {"frame", m.frame},
+                        {"state", m.state},
+                        {"command", m.command},
+                        {"choice", m.choice},
+                        {"target", m.target}});
   }
   return {{"setup", battleSetupAnswer},
           {"background", backgroundNumber},
@@ -123,6 +129,15 @@ nlohmann::json BattleState() {
           {"hand", handJson},
           {"drops", drops},
           {"selectedSlot", selectedSlot},
+          {"hover", hoverId},
+          {"objectListOpen", itemListOpen != 0},
+          {"moveListKey", moveListKey},
+          {"chosenEntry", chosenEntry},
+          {"views",
+           {{"split", lastViews.split},
+            {"partyCamera", {lastViews.partyX, lastViews.partyY}},
+            {"opponentCamera", {lastViews.enemyX, lastViews.enemyY}},
+            {"settle", settleCounters}}},
           {"fighters", fighters}};
 }
 

@@ -97,7 +97,8 @@ nlohmann::ordered_json DumpCells(ByteSpan bytes, std::string& error) {
 
 // Every entry of a set, through the engine's own set and header readers.
 // Pictures are not prepared: preparation touches palettes, not headers.
-nlohmann::ordered_json DumpImageSet(ByteSpan bytes, std::optional<ByteSpan> table, bool compact, std::string& error) {
+nlohmann::ordered_json DumpImageSet(ByteSpan bytes, std::optional<ByteSpan> table, bool compactAll, u32 compactEntries,
+                                    const std::string& name, std::string& error) {
   ImageSet set;
   set.data.assign(bytes.begin(), bytes.end());
   if (table) {
@@ -124,8 +125,11 @@ nlohmann::ordered_json DumpImageSet(ByteSpan bytes, std::optional<ByteSpan> tabl
   nlohmann::ordered_json j;
   j["packaging"] = set.single ? "single" : "pair";
   j["count"] = set.Count();
+  const bool mixed = !compactAll && compactEntries > 0 && compactEntries < set.Count();
+  if (mixed) j["compactEntries"] = compactEntries;
   nlohmann::ordered_json entries = nlohmann::ordered_json::array();
   for (u32 k = 0; k < set.Count(); ++k) {
+    const bool compact = compactAll || k < compactEntries;
     const u32 entry = set.Entry(k).value_or(0);
     bool plain = false;
     const ByteSpan picture = set.Picture(k, &plain);
@@ -146,6 +150,7 @@ nlohmann::ordered_json DumpImageSet(ByteSpan bytes, std::optional<ByteSpan> tabl
     } else {
       e["type"] = "sprite";
       e["offset"] = entry;
+      if (mixed) e["compact"] = compact;
       if (const auto h = ReadSpriteHeader(picture, compact)) {
         e["width"] = h->width;
         e["height"] = h->height;
@@ -161,6 +166,10 @@ nlohmann::ordered_json DumpImageSet(ByteSpan bytes, std::optional<ByteSpan> tabl
     entries.push_back(std::move(e));
   }
   j["entries"] = std::move(entries);
+  if (const auto battle = BattleSetOfFile(name)) {
+    const auto warnings = BattleSetLimitWarnings(*battle, set.table.size(), set.data.size());
+    if (!warnings.empty()) j["warnings"] = warnings;
+  }
   return j;
 }
 
@@ -284,6 +293,10 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "background-list") return DumpKind::BackgroundList;
   if (n == "portrait-list") return DumpKind::PortraitList;
   if (n == "pose-info") return DumpKind::PoseInfo;
+  if (n == "cfont") return DumpKind::BattleFont;
+  if (n == "pose") return DumpKind::Pose;
+  if (n == "mzp") return DumpKind::CompactSprite;
+  if (n == "sprite") return DumpKind::Sprite;
   return std::nullopt;
 }
 
@@ -298,6 +311,15 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   if (name == "aaaa") return DumpKind::BackgroundList;
   if (name == "plist") return DumpKind::PortraitList;
   if (name.size() == 8 && name.back() == 'z' && PoseOfFileName(name)) return DumpKind::PoseInfo;
+  if (const auto battle = BattlePictureKindOfFile(path)) {
+    switch (*battle) {
+      case BattlePictureKind::Cfont: return DumpKind::BattleFont;
+      case BattlePictureKind::Pose: return DumpKind::Pose;
+      case BattlePictureKind::Mzp: return DumpKind::CompactSprite;
+      case BattlePictureKind::Sprite: return DumpKind::Sprite;
+    }
+  }
+  if (BattleSetOfFile(std::string(path))) return DumpKind::ImageSet;
   if (name.size() == 5 && name.starts_with("mp") &&
       std::all_of(name.begin() + 2, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return DumpKind::StoryPicture;
@@ -341,6 +363,10 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::BackgroundList: return "background-list";
     case DumpKind::PortraitList: return "portrait-list";
     case DumpKind::PoseInfo: return "pose-info";
+    case DumpKind::BattleFont: return "cfont";
+    case DumpKind::Pose: return "pose";
+    case DumpKind::CompactSprite: return "mzp";
+    case DumpKind::Sprite: return "sprite";
   }
   return "";
 }
@@ -351,7 +377,8 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::MapHeader: return DumpHeader(bytes, error);
     case DumpKind::TileAnims: return DumpAnims(bytes);
     case DumpKind::MapCells: return DumpCells(bytes, error);
-    case DumpKind::ImageSet: return DumpImageSet(bytes, options.table, options.compact, error);
+    case DumpKind::ImageSet:
+      return DumpImageSet(bytes, options.table, options.compact, options.compactEntries, options.name, error);
     case DumpKind::AnimationList: return DumpAnimationList(bytes, options.lines);
     case DumpKind::People: return DumpTable(TableKind::People, bytes, error);
     case DumpKind::Objects: return DumpTable(TableKind::Objects, bytes, error);
@@ -381,6 +408,15 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::BackgroundList: return DumpBackgroundList(bytes);
     case DumpKind::PortraitList: return DumpPortraitList(bytes);
     case DumpKind::PoseInfo: return DumpPoseInfo(bytes, options.pose);
+    case DumpKind::BattleFont: return DumpBattleFont(bytes, options.battleGlyphs, error);
+    case DumpKind::Pose:
+      if (!options.table) {
+        error = "a pose's frames are listed in its \"t\" table: give it with --table";
+        return {};
+      }
+      return DumpPose(bytes, *options.table, options.info, error);
+    case DumpKind::CompactSprite: return DumpLooseSprite(bytes, true, options.name, error);
+    case DumpKind::Sprite: return DumpLooseSprite(bytes, false, options.name, error);
   }
   return {};
 }

@@ -9,6 +9,7 @@
 
 #include "core/bytes.h"
 #include "core/types.h"
+#include "velqara-tool/battle_commands.h"
 
 namespace velqara::tool {
 
@@ -42,13 +43,17 @@ enum class DumpKind {
   BackgroundList,      // "background-list", also by the name AAAA (GW\BK\AAAA)
   PortraitList,        // "portrait-list", also by the name Plist (GW\Photo\Plist)
   PoseInfo,            // "pose-info", also by the names ENNN_PPz and PNNN_PPz
+  BattleFont,          // "cfont", also by the name CFONT (GW\FONT\CFONT)
+  Pose,                // "pose", also by the names ENNN_PP and PNNN_PP (with the "t" table)
+  CompactSprite,       // "mzp", also by the extension .MZP
+  Sprite,              // "sprite", also by the name NNNM in a folder BK
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
 // "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang",
-// "sty", "tlk", "evn"
-// (any case)
+// "sty", "tlk", "evn", "cfont", "pose", "mzp", "sprite" ... (any case)
 std::optional<DumpKind> DumpKindByName(std::string_view name);
-std::optional<DumpKind> DumpKindOfFile(std::string_view path);  // by the extension
+// By the name or the extension (the battle's image sets by their names).
+std::optional<DumpKind> DumpKindOfFile(std::string_view path);
 const char* DumpKindName(DumpKind kind);
 
 inline constexpr u32 kDefaultAnimationLines = 18;
@@ -57,8 +62,17 @@ struct DumpOptions {
   // ImageSet: the table file of a table + data pair, the dumped file being
   // its data; none for a single-file set.
   std::optional<ByteSpan> table;
-  // ImageSet: the sprites are compact (no hot-spot offsets).
+  // ImageSet: the sprites are compact (no hot-spot offsets), or those of
+  // the entries below compactEntries (the battle's icons).
   bool compact = false;
+  u32 compactEntries = 0;
+  // Pose: its "t" table is `table`; its "z" file, when there is one.
+  std::optional<ByteSpan> info;
+  // BattleFont: the glyphs shown.
+  std::optional<BattleGlyphs> battleGlyphs;
+  // The file's name: the battle's files are read up to limits of their own,
+  // and a dump warns about bytes past them.
+  std::string name;
   // AnimationList: how many lines the reader takes.
   u32 lines = kDefaultAnimationLines;
   // Fonts: the glyph size (not stored in the file) and the glyphs shown.

@@ -18,6 +18,7 @@
 #include "content/files.h"
 #include "core/png.h"
 #include "demo/demo.h"
+#include "velqara-tool/battle_commands.h"
 #include "velqara-tool/dump.h"
 #include "velqara-tool/pack_images.h"
 #include "velqara-tool/events_json.h"
@@ -54,12 +55,16 @@ const char* const kUsage =
     "                              ui-run-bitmap, f0, f1, lang, sty, tlk,\n"
     "                              stage-names, tga, evn, picture-list,\n"
     "                              story-picture, background-list,\n"
-    "                              portrait-list, pose-info; by default the\n"
-    "                              file's extension, or EvnNNNNN: evn, L1:\n"
-    "                              picture-list, MPnnn: story-picture, AAAA:\n"
-    "                              background-list, Plist: portrait-list,\n"
-    "                              ENNN_PPz and PNNN_PPz: pose-info, with a\n"
-    "                              warning for an attack pose without hits)\n"
+    "                              portrait-list, pose-info, cfont, pose, mzp,\n"
+    "                              sprite; by default the file's extension, or\n"
+    "                              EvnNNNNN: evn, L1: picture-list, MPnnn:\n"
+    "                              story-picture, AAAA: background-list, Plist:\n"
+    "                              portrait-list, ENNN_PPz and PNNN_PPz:\n"
+    "                              pose-info, with a warning for an attack pose\n"
+    "                              without hits; CFONT: cfont, ENNN_PP and\n"
+    "                              PNNN_PP: pose, *.MZP: mzp, NNNM in BK:\n"
+    "                              sprite; Number1, Number2, Many, MOUSE and\n"
+    "                              HITBNNN: imageset)\n"
     "  dump [--as script] FILE.db  a story script in its text form\n"
     "  dump --as talk FILE         a map's talk file (Map\\TlkNNNNN) in its text\n"
     "                              form: UTF-8 with the talk's marks as written\n"
@@ -69,6 +74,8 @@ const char* const kUsage =
     "                              a whole map: header, animations, cells\n"
     "  unpack-imageset [--table TABLE] DATA OUTDIR\n"
     "                              an image set as PNG pictures and JSON\n"
+    "  unpack-pose [--table TABLE] DATA OUTDIR\n"
+    "                              a fighter's pose as PNG frames and JSON\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
     "  pack mi|ani|map|stage-names|ani-list IN.json OUT\n"
     "                              rebuild a map file or list from its dump\n"
@@ -86,6 +93,14 @@ const char* const kUsage =
     "  pack imageset DIR/imageset.json OUT [TABLE_OUT]\n"
     "                              rebuild an image set from unpack-imageset\n"
     "  pack tga IN.png OUT         a TGA picture from a PNG\n"
+    "  pack pose DIR/pose.json OUTBASE\n"
+    "                              a fighter's pose (OUTBASE, OUTBASE + t, + z)\n"
+    "                              from PNG frames and a JSON\n"
+    "  pack mzp IN.png OUT         a compact palette sprite (GW\\GROUND.MZP,\n"
+    "                              portraits GW\\Photo\\NNN.MZP) from a PNG\n"
+    "  pack sprite IN.png OUT [--hot X,Y]\n"
+    "                              a palette sprite with a hot spot (the\n"
+    "                              overlay GW\\BK\\NNNM) from a PNG\n"
     "  pack --as KIND OUT INPUT... write an interface file from its parts\n"
     "  pack IN.json OUT            write a font or Lang.str from its JSON dump\n"
     "  path --data DIR MAP FX FY TX TY\n"
@@ -100,6 +115,13 @@ const char* const kUsage =
     "                              a story picture (GW\\MP\\MPnnn) as PNG\n"
     "  render [TABLE] DATA INDEX OUT.png\n"
     "                              draw one picture of an image set as PNG\n"
+    "  render --as cfont|pose|imageset|mzp|sprite FILE OUT.png\n"
+    "                              the battle's pictures: the font's glyphs by\n"
+    "                              Big5 code, a pose's frames side by side, a\n"
+    "                              whole image set, one palette sprite\n"
+    "  render FILE OUT.png         the same, the kind told by FILE's name (CFONT,\n"
+    "                              ENNN_PP, PNNN_PP, *.MZP, NNNM in BK, Number1,\n"
+    "                              Number2, Many, MOUSE, HITBNNN)\n"
     "  render-map --data DIR NUMBER OUT.png [--cells X0 Y0 X1 Y1]\n"
     "                              draw a map's four tile layers as PNG\n"
     "  render-sheet --data DIR SHAPE OUT.png\n"
@@ -180,6 +202,23 @@ const char* const kDumpUsage =
     "       (pack talk --help)\n"
     "  rap  a portrait or talk frame (*.rap): width, height, widthBytes, size,\n"
     "       alphaBytes, opaque, transparent, blended (pixels by coverage)\n"
+    "  cfont  the battle font (GW\\FONT\\CFONT, known by its name): size,\n"
+    "       glyphBytes, glyphCount, nonEmpty, inkInRow14 (ink the battle never\n"
+    "       draws), trailing, bytesPastTheLimit; with --glyphs each glyph's index,\n"
+    "       codes (Big5), character, rows ('#' ink) and hex\n"
+    "  pose  a fighter's pose (GW\\RE\\ENNN_PP, GW\\RP\\PNNN_PP, known by the name)\n"
+    "       with its \"t\" table FILE + \"t\" beside it (or --table): frameCount,\n"
+    "       dataBytes, tableBytes, frames (index, offset, parts: 1 or 2, width,\n"
+    "       height, xOffset, yOffset, hotSpot, marker, complete, second: the\n"
+    "       second sprite of a two-part frame, damaged), poseInfo (the \"z\"\n"
+    "       file's hitFrames and hitPoint when it is beside)\n"
+    "  mzp  one compact palette sprite (*.MZP: GW\\GROUND.MZP, portraits):\n"
+    "       width, height, marker, paletteSize (indices used), highestIndex,\n"
+    "       streamBytes, complete, size, trailing\n"
+    "  sprite  one palette sprite with a hot spot (GW\\BK\\NNNM, the overlay):\n"
+    "       the same and xOffset, yOffset, hotSpot\n"
+    "  The battle's files warn (\"warnings\", also on stderr) where the battle\n"
+    "  would read less than the file holds.\n"
     "\n"
     "  stage-names  the stage-name list (Map\\stageName.lst, known by its name):\n"
     "       count, records (nameChars, mapNumber, name; lineBytes for a line the\n"
@@ -201,14 +240,21 @@ const char* const kDumpUsage =
     "animation lists, people files (sty) and talk files (tlk) have no\n"
     "extension of their own and always need it.\n"
     "--table TABLE  with --as imageset: the set is a table + data pair, TABLE its\n"
-    "       table and the one FILE its data (without it, FILE is a single-file set)\n"
+    "       table and the one FILE its data (without it, FILE is a single-file set);\n"
+    "       with --as pose: the pose's \"t\" table (default: FILE + \"t\" beside it)\n"
     "--compact  with --as imageset: the sprites have no hot-spot offsets (the\n"
     "       loading bar's frame, Misc\\LdBar.tbl with Misc\\LdBar.dat)\n"
+    "--compact-entries N  with --as imageset: the sprites of entries 0..N-1 have\n"
+    "       no hot-spot offsets. The battle's sets are known by the name of either\n"
+    "       file, their other file found beside it: Number1.tab/.dat, Number2,\n"
+    "       MOUSE.TAB/.DAT (all compact), Many.tab/.dat (entries 0..9 compact),\n"
+    "       HITBNNN with its table HITBNNNT\n"
     "--lines N  with --as ani-list: the lines read (default 18; missing lines\n"
     "       read as 0)\n"
     "--size WxH  a font's glyph size; the game's ten font files are known by\n"
     "       name (B5F18.F1 is 18x18), others need it\n"
-    "--glyphs N or FIRST-LAST  a font's glyphs shown (default all)\n";
+    "--glyphs N or FIRST-LAST  a font's glyphs shown (default all; with cfont\n"
+    "       none), or for cfont Big5 codes in hex: 0xA440 or 0xA440-0xA4FE\n";
 
 const char* const kRenderUsage =
     "Usage: velqara-tool render [OPTIONS] TABLE DATA INDEX OUT.png\n"
@@ -235,7 +281,10 @@ const char* const kRenderUsage =
     "                        stays black is clear\n"
     "  --background RRGGBB   draw over this colour (packed for the layout); without\n"
     "                        it undrawn pixels have alpha 0 and shadow pixels are\n"
-    "                        black with the alpha of their darkening\n";
+    "                        black with the alpha of their darkening\n"
+    "\n"
+    "The battle's pictures (the font, poses, whole image sets, single sprites):\n"
+    "velqara-tool render --as cfont|pose|imageset|mzp|sprite --help.\n";
 
 const char* const kRenderMapUsage =
     "Usage: velqara-tool render-map --data DIR [--layout 555|565] NUMBER OUT.png\n"
@@ -291,6 +340,8 @@ int MakeDemo(const Args& args) {
   return kOk;
 }
 
+bool ParseU32(const std::string& s, velqara::u32 max, velqara::u32& out);
+
 int Dump(const Args& args) {
   if (WantsHelp(args)) {
     std::fputs(kDumpUsage, stdout);
@@ -299,13 +350,13 @@ int Dump(const Args& args) {
   using velqara::tool::DumpKind;
   const std::string kinds =
       "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, chr-ani, indexed, lzo, icons, ui-bitmap, ui-run-bitmap, "
-      "f0, f1, lang, sty, tlk, stage-names, tga, background-list, portrait-list or pose-info";
+      "f0, f1, lang, sty, tlk, stage-names, tga, background-list, portrait-list, pose-info, cfont, pose, mzp or sprite";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
-  std::optional<velqara::u32> lines;
+  std::optional<velqara::u32> lines, compactEntries;
   bool compact = false;
   std::optional<std::pair<velqara::u32, velqara::u32>> glyphSize;
-  std::optional<std::pair<velqara::u32, velqara::u32>> glyphRange;
+  std::optional<std::string> glyphText;
   std::vector<std::string> files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--as") {
@@ -317,6 +368,11 @@ int Dump(const Args& args) {
       tableFile = args[++i];
     } else if (args[i] == "--compact") {
       compact = true;
+    } else if (args[i] == "--compact-entries") {
+      velqara::u32 n = 0;
+      if (i + 1 == args.size() || !ParseU32(args[++i], 0xFFFFFFFFu, n))
+        return Fail(kBadArguments, "dump: --compact-entries takes a count");
+      compactEntries = n;
     } else if (args[i] == "--lines") {
       if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --lines needs a number");
       const std::string& n = args[++i];
@@ -330,9 +386,7 @@ int Dump(const Args& args) {
       glyphSize = std::make_pair(size->width, size->height);
     } else if (args[i] == "--glyphs") {
       if (i + 1 == args.size()) return Fail(kBadArguments, "dump: --glyphs needs N or FIRST-LAST");
-      const auto range = velqara::tool::ParseGlyphRange(args[++i]);
-      if (!range) return Fail(kBadArguments, "dump: --glyphs takes N or FIRST-LAST, not '" + args[i] + "'");
-      glyphRange = std::make_pair(range->first, range->last);
+      glyphText = args[++i];
     } else if (args[i] == "--") {
       files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       break;
@@ -342,8 +396,10 @@ int Dump(const Args& args) {
       files.push_back(args[i]);
     }
   }
-  if (tableFile && forced != DumpKind::ImageSet) return Fail(kBadArguments, "dump: --table goes with --as imageset");
-  if (compact && forced != DumpKind::ImageSet) return Fail(kBadArguments, "dump: --compact goes with --as imageset");
+  if (tableFile && forced != DumpKind::ImageSet && forced != DumpKind::Pose)
+    return Fail(kBadArguments, "dump: --table goes with --as imageset or --as pose");
+  if ((compact || compactEntries) && forced != DumpKind::ImageSet)
+    return Fail(kBadArguments, "dump: --compact and --compact-entries go with --as imageset");
   if (lines && forced != DumpKind::AnimationList) return Fail(kBadArguments, "dump: --lines goes with --as ani-list");
   if (tableFile && files.size() > 1)
     return Fail(kBadArguments, "dump: with --table give one FILE, the set's data");
@@ -371,17 +427,54 @@ int Dump(const Args& args) {
   for (const std::string& file : files) {
     const auto kind = forced ? forced : velqara::tool::DumpKindOfFile(file);
     if (!kind) return Fail(kBadArguments, "dump: cannot tell what " + file + " is; name its kind with --as KIND (" + kinds + ")");
-    std::vector<velqara::u8> bytes;
-    if (const auto problem = read(file, bytes)) return Fail(kBadArguments, *problem);
-    std::string error;
+    std::string dataFile = file;
+    std::optional<std::string> fileTable;
     velqara::tool::DumpOptions fileOptions = options;
+    fileOptions.name = file;
+    // The battle's image sets and poses bring their other files from beside them.
+    std::optional<velqara::tool::BattleSetName> battleSet;
+    if (*kind == DumpKind::ImageSet) battleSet = velqara::tool::BattleSetOfFile(file);
+    if (battleSet) {
+      if (!compact) fileOptions.compactEntries = battleSet->compactEntries;
+      if (!tableFile) {
+        if (battleSet->data.empty() || battleSet->table.empty())
+          return Fail(kBadArguments, "dump: " + file + " is one of the battle's sets, but its " +
+                                         (battleSet->data.empty() ? "data" : "table") + " file is not beside it");
+        dataFile = battleSet->data;
+        fileTable = battleSet->table;
+      }
+    }
+    if (compactEntries) fileOptions.compactEntries = *compactEntries;
+    std::vector<velqara::u8> bytes, ownTable, info;
+    if (*kind == DumpKind::Pose && !tableFile) {
+      fileTable = velqara::tool::SiblingFile(file, fs::path(file).filename().string() + "t");
+      if (!fileTable) return Fail(kBadArguments, "dump: no table " + file + "t beside the pose; name it with --table");
+    }
+    if (fileTable) {
+      if (const auto problem = read(*fileTable, ownTable)) return Fail(kBadArguments, *problem);
+      fileOptions.table = velqara::ByteSpan(ownTable);
+    }
+    if (*kind == DumpKind::Pose)
+      if (const auto z = velqara::tool::SiblingFile(file, fs::path(file).filename().string() + "z"))
+        if (!read(*z, info)) fileOptions.info = velqara::ByteSpan(info);
+    if (const auto problem = read(dataFile, bytes)) return Fail(kBadArguments, *problem);
+    std::string error;
     if (*kind == DumpKind::FontF0 || *kind == DumpKind::FontF1) {
       fileOptions.glyphSize = glyphSize;
       if (!glyphSize)
         if (const auto named = velqara::tool::GlyphSizeOfFontName(file)) fileOptions.glyphSize = std::make_pair(named->width, named->height);
-      if (glyphRange) fileOptions.glyphRange = *glyphRange;
+      if (glyphText) {
+        const auto range = velqara::tool::ParseGlyphRange(*glyphText);
+        if (!range) return Fail(kBadArguments, "dump: --glyphs takes N or FIRST-LAST, not '" + *glyphText + "'");
+        fileOptions.glyphRange = std::make_pair(range->first, range->last);
+      }
       if (!fileOptions.glyphSize)
         return Fail(kBadArguments, "dump: " + file + ": a font file does not hold its glyph size: give it with --size WxH");
+    }
+    if (*kind == DumpKind::BattleFont && glyphText) {
+      fileOptions.battleGlyphs = velqara::tool::ParseBattleGlyphs(*glyphText);
+      if (!fileOptions.battleGlyphs)
+        return Fail(kBadArguments, "dump: --glyphs takes N, FIRST-LAST or Big5 codes 0xA440-0xA4FE, not '" + *glyphText + "'");
     }
     if (*kind == DumpKind::PoseInfo) fileOptions.pose = velqara::tool::PoseOfFileName(file);
     nlohmann::ordered_json fields = velqara::tool::DumpFile(*kind, bytes, error, fileOptions);
@@ -392,6 +485,8 @@ int Dump(const Args& args) {
     j["file"] = file;
     j["kind"] = velqara::tool::DumpKindName(*kind);
     if (tableFile) j["table"] = *tableFile;
+    else if (fileTable) j["table"] = *fileTable;
+    if (dataFile != file) j["data"] = dataFile;
     j.update(fields);
     all.push_back(std::move(j));
   }
@@ -669,12 +764,14 @@ int main(int argc, char** argv) {
     return Dump(rest);
   }
   if (command == "unpack-imageset") return velqara::tool::UnpackImageSetCommand(rest);
+  if (command == "unpack-pose") return velqara::tool::UnpackPoseCommand(rest);
   if (command == "pack") {
     // Tables pack from their JSON dump; the interface's files from parts.
     if (!rest.empty() && rest[0] == "table") return Pack(rest);
     if (!rest.empty() && velqara::tool::IsMapPackKind(rest[0])) return velqara::tool::PackMapCommand(rest);
     if (!rest.empty() && rest[0] == "imageset") return velqara::tool::PackImageSetCommand(rest);
     if (!rest.empty() && rest[0] == "tga") return velqara::tool::PackTgaCommand(rest);
+    if (!rest.empty() && velqara::tool::IsBattlePackKind(rest[0])) return velqara::tool::PackBattleCommand(rest);
     if (!rest.empty() && rest[0] == "evn") return velqara::tool::PackEventCommand(rest);
     if (!rest.empty() && rest[0] == "script") return velqara::tool::PackScriptCommand(rest);
     if (!rest.empty() && (rest[0] == "story-picture" || rest[0] == "picture-list"))
@@ -695,6 +792,8 @@ int main(int argc, char** argv) {
       std::fputs("\n", stdout);
       std::fputs(velqara::tool::kPackTalkUsage, stdout);
       std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackBattleUsage, stdout);
+      std::fputs("\n", stdout);
     }
     for (const std::string& a : rest)
       if (a == "--as") return velqara::tool::PackCommand(rest);
@@ -708,8 +807,11 @@ int main(int argc, char** argv) {
         if (i + 1 < rest.size() && rest[i + 1] == "tga" && !WantsHelp(rest)) return velqara::tool::RenderTgaCommand(rest);
         if (i + 1 < rest.size() && rest[i + 1] == "story-picture" && !WantsHelp(rest)) return RenderStoryPictureCommand(rest);
         if (i + 1 < rest.size() && rest[i + 1] == "rap" && !WantsHelp(rest)) return velqara::tool::RenderTalkPictureCommand(rest);
+        if (i + 1 < rest.size() && (velqara::tool::BattlePictureKindByName(rest[i + 1]) || rest[i + 1] == "imageset"))
+          return velqara::tool::RenderBattleCommand(rest);
         return velqara::tool::RenderCommand(rest);
       }
+    if (velqara::tool::IsBattleRender(rest)) return velqara::tool::RenderBattleCommand(rest);
     return Render(rest);
   }
   if (command == "render-map") return RenderMap(rest);

@@ -15,6 +15,7 @@
 #include "content/images.h"
 #include "core/png.h"
 #include "gfx/image_formats.h"
+#include "velqara-tool/battle_commands.h"
 #include "velqara-tool/exit_status.h"
 #include "velqara-tool/json_bytes.h"
 
@@ -111,15 +112,9 @@ std::optional<Rgba> TgaPixels(ByteSpan bytes, std::string& error) {
   return p;
 }
 
-// ---- palette sprites ------------------------------------------------------
+}  // namespace
 
-// A sprite's index picture, read as the drawing reads its stream; the bytes
-// the stream took, or none when it runs past the data.
-struct SpritePicture {
-  SpriteHeader header;
-  std::vector<u8> indices;
-  std::size_t bytes = 0;  // header and stream
-};
+// ---- palette sprites ------------------------------------------------------
 
 std::optional<SpritePicture> ReadSprite(ByteSpan picture, bool compact) {
   const auto h = ReadSpriteHeader(picture, compact);
@@ -146,6 +141,8 @@ std::optional<SpritePicture> ReadSprite(ByteSpan picture, bool compact) {
   return s;
 }
 
+namespace {
+
 struct Colour {
   u8 r = 0, g = 0, b = 0, a = 0;
 };
@@ -164,6 +161,8 @@ u8 ShadowAlpha(u32 index) {
   }
 }
 
+}  // namespace
+
 Rgba SpriteRgba(const std::vector<u8>& indices, u32 width, u32 height, ByteSpan palette, u32 shadow) {
   Rgba p{width, height, std::vector<u8>(static_cast<std::size_t>(width) * height * 4, 0)};
   for (std::size_t k = 0; k < indices.size(); ++k) {
@@ -177,6 +176,8 @@ Rgba SpriteRgba(const std::vector<u8>& indices, u32 width, u32 height, ByteSpan 
   }
   return p;
 }
+
+namespace {
 
 u16 Pack555(const u8* rgba) { return static_cast<u16>((rgba[0] >> 3) << 10 | (rgba[1] >> 3) << 5 | (rgba[2] >> 3)); }
 
@@ -231,11 +232,8 @@ std::vector<u16> MedianCut(const std::map<u16, u32>& uses, std::size_t count) {
   return out;
 }
 
-// Turns an edited picture into palette indices. Colours the palette has (in
-// its usable indices) keep their index; when some colour is missing the
-// usable indices get a new palette, cut from the picture's colours. Alpha
-// below 16 is transparent (index 0); with shadow indices, black pixels
-// between take the shadow index nearest their alpha.
+}  // namespace
+
 std::vector<u8> Quantise(const Rgba& png, std::array<u16, 256>& palette, u32 shadow) {
   const u32 usable = 255 - shadow;  // indices 1..usable
   const std::size_t n = static_cast<std::size_t>(png.width) * png.height;
@@ -284,6 +282,8 @@ std::vector<u8> Quantise(const Rgba& png, std::array<u16, 256>& palette, u32 sha
   for (std::size_t k : colourPixels) out[k] = index[Pack555(&png.pixels[k * 4])];
   return out;
 }
+
+namespace {
 
 Bytes EncodeSprite(const std::array<u16, 256>& palette, std::optional<std::pair<u16, u16>> offsets, u8 marker, u32 width,
                    u32 height, const std::vector<u8>& indices) {
@@ -402,18 +402,24 @@ int PackTgaCommand(const Args& args) {
 }
 
 const char* const kUnpackImageSetUsage =
-    "Usage: velqara-tool unpack-imageset [--table TABLE] [--compact] [--shadow N] DATA OUTDIR\n"
+    "Usage: velqara-tool unpack-imageset [--table TABLE] [--compact] [--compact-entries N]\n"
+    "                                    [--shadow N] DATA OUTDIR\n"
     "\n"
     "Takes an image set apart into OUTDIR: imageset.json, describing every\n"
     "entry, and NNNN.png for every palette sprite and plain picture (NNNN the\n"
     "entry's index). With --table the set is a table + data pair, else DATA is\n"
-    "a single-file set. --compact: the sprites have no hot-spot offsets (the\n"
-    "loading-bar frame). --shadow N (the game's 4 for characters and effects):\n"
+    "a single-file set. The battle's sets are known by the name of either file\n"
+    "and their other file is found beside it: Number1.tab/.dat, Number2,\n"
+    "MOUSE.TAB/.DAT (compact sprites), Many.tab/.dat (entries 0..9 compact),\n"
+    "HITBNNN with its table HITBNNNT. --compact: the sprites have no hot-spot\n"
+    "offsets (the loading-bar frame); --compact-entries N: those of entries\n"
+    "0..N-1 have none. --shadow N (the game's 4 for characters and effects):\n"
     "the top N indices are shadows, shown black with alpha 32 (253), 64 (254),\n"
     "128 (255) and 0 (252). Transparent pixels have alpha 0.\n"
     "\n"
-    "imageset.json: packaging, compact, shadow, dataBytes, entries (index, entry\n"
-    "value, type: sprite, plain, record or damaged; sprites: png, xOffset,\n"
+    "imageset.json: packaging, compact, compactEntries (a set of both kinds),\n"
+    "shadow, dataBytes, entries (index, entry value, type: sprite, plain,\n"
+    "record or damaged; sprites: compact (in a set of both kinds), png, xOffset,\n"
     "yOffset, marker, width, height, palette (hex, 256 stored 555 pixels);\n"
     "plain pictures: png, width, height; records: bytes (hex)), original (hex:\n"
     "each picture's stored bytes) and gaps (hex: data bytes no picture holds).\n"
@@ -439,12 +445,19 @@ int UnpackImageSetCommand(const Args& args) {
     return kOk;
   }
   std::optional<std::string> tableFile;
-  bool compact = false;
+  bool compactAll = false;
+  std::optional<u32> compactEntries;
   u32 shadow = 0;
   Args files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--table" && i + 1 < args.size()) tableFile = args[++i];
-    else if (args[i] == "--compact") compact = true;
+    else if (args[i] == "--compact") compactAll = true;
+    else if (args[i] == "--compact-entries" && i + 1 < args.size()) {
+      const std::string& n = args[++i];
+      if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
+        return Fail(kBadArguments, "unpack-imageset: --compact-entries takes a count");
+      compactEntries = static_cast<u32>(std::stoul(n));
+    }
     else if (args[i] == "--shadow" && i + 1 < args.size()) {
       const std::string& n = args[++i];
       if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos || std::stoul(n) > 255)
@@ -457,6 +470,18 @@ int UnpackImageSetCommand(const Args& args) {
     }
   }
   if (files.size() != 2) return Fail(kBadArguments, "unpack-imageset takes DATA and OUTDIR");
+  // The battle's sets: the other file from beside the one named.
+  if (const auto battle = BattleSetOfFile(files[0])) {
+    if (!compactAll && !compactEntries) compactEntries = battle->compactEntries;
+    if (!tableFile) {
+      if (battle->data.empty() || battle->table.empty())
+        return Fail(kBadArguments, "unpack-imageset: " + files[0] + " is one of the battle's sets, but its " +
+                                       (battle->data.empty() ? "data" : "table") + " file is not beside it");
+      files[0] = battle->data;
+      tableFile = battle->table;
+    }
+  }
+  const u32 compactBelow = compactAll ? 0xFFFFFFFFu : compactEntries.value_or(0);
   ImageSet set;
   if (!content::ReadFileBytes(files[0], set.data)) return Fail(kBadArguments, "unpack-imageset: cannot read " + files[0]);
   if (tableFile) {
@@ -477,7 +502,9 @@ int UnpackImageSetCommand(const Args& args) {
 
   nlohmann::ordered_json j;
   j["packaging"] = set.single ? "single" : "pair";
-  j["compact"] = compact;
+  const bool mixed = compactBelow > 0 && compactBelow < set.Count();
+  j["compact"] = !mixed && compactBelow > 0;
+  if (mixed) j["compactEntries"] = compactBelow;
   j["shadow"] = shadow;
   j["dataBytes"] = set.data.size();
   // Which data bytes the pictures (and a single file's count and table) hold.
@@ -492,6 +519,7 @@ int UnpackImageSetCommand(const Args& args) {
     nlohmann::ordered_json e;
     e["index"] = k;
     e["entry"] = entry;
+    const bool compact = k < compactBelow;
     std::size_t length = 0;
     if (plain) {
       const auto h = ReadPlainPictureHeader(picture);
@@ -515,6 +543,7 @@ int UnpackImageSetCommand(const Args& args) {
       e["type"] = "record";
     } else if (const auto s = ReadSprite(picture, compact)) {
       e["type"] = "sprite";
+      if (mixed) e["compact"] = compact;
       e["png"] = PictureName(k);
       if (!compact) {
         e["xOffset"] = s->header.xOffset;
@@ -671,7 +700,8 @@ int PackImageSetCommand(const Args& args) {
     bool changed = false;
     std::optional<Bytes> bytes;
     try {
-      bytes = PackEntry(e, dir, compact, static_cast<u32>(*shadow), changed, error);
+      const bool entryCompact = e.is_object() && e.contains("compact") && e["compact"].is_boolean() ? e["compact"].get<bool>() : compact;
+      bytes = PackEntry(e, dir, entryCompact, static_cast<u32>(*shadow), changed, error);
     } catch (const std::exception& ex) {
       error = ex.what();
     }
