@@ -65,7 +65,7 @@ void Sky(Canvas& cv, Col top, Col low, int bottom, u32 seed) {
     const float t = static_cast<float>(y) / static_cast<float>(bottom);
     Col s = Mix(top, low, std::pow(t, 0.8f));
     // Soft clouds drifting in bands.
-    const float n = Fbm(x / 160.0f, y / 40.0f, seed, 3);
+    const float n = Fbm(x / 160.0f, y / 40.0f, seed, 2);
     const float cloud = std::clamp((n - 0.52f) * 3.2f, 0.0f, 1.0f) * (1.0f - t * 0.6f);
     s = Mix(s, C(250, 250, 246), cloud * 0.8f);
     c = s;
@@ -84,7 +84,7 @@ void Hills(Canvas& cv, float base, float height, float scale, u32 seed, Col colo
     if (d < -1) return;
     const float cover = std::clamp(d + 1.0f, 0.0f, 1.0f);
     // Lighter toward the top, a little texture of woods on the slopes.
-    const float tex = Fbm(x / 18.0f, y / 9.0f, seed + 7, 2);
+    const float tex = Noise(x / 18.0f, y / 9.0f, seed + 7);
     const Col shade = Mix(colour, haze, std::clamp(0.35f - d / 120.0f, 0.0f, 0.6f) + (tex - 0.5f) * 0.18f);
     c = Mix(c, shade, cover);
     a = 1;
@@ -192,7 +192,10 @@ void Pine(Canvas& cv, float x, float ground, float h, u32 seed, float haze = 0, 
               const float u = (px - x) / half;
               const float along = std::clamp((py - top) / (base - top), 0.0f, 1.5f);
               const float edge = std::abs(u) - along;
-              const float droop = base + h * 0.05f * (1.0f - u * u) - 3.0f * std::abs(std::sin(u * 9.0f + static_cast<float>(s)));
+              // Tufts along the edge: a triangle wave, three pixels deep.
+              const float wave = u * 1.43f + static_cast<float>(s % 7) * 0.159f;
+              const float tuft = std::abs(wave - std::floor(wave) - 0.5f) * 6.0f;
+              const float droop = base + h * 0.05f * (1.0f - u * u) - tuft;
               return std::max(edge * half * 0.5f, py - droop);
             },
             [=](float px, float py) {
@@ -315,7 +318,7 @@ void DrawHouse(Canvas& cv, const House& h, float haze, Col hazeColour) {
 // narrow and upright, growing toward the viewer.
 Col GrassAt(float x, float y, float horizon, u32 seed, const Ramp& grass) {
   const float depth = std::clamp((y - horizon) / (kH - horizon), 0.02f, 1.0f);  // 0 far, 1 near
-  const float patch = Fbm(x / (50 + 170 * depth), y / (14 + 60 * depth), seed, 3);
+  const float patch = Fbm(x / (50 + 170 * depth), y / (14 + 60 * depth), seed, 2);
   const float blade = Noise(x / (1.1f + 2.2f * depth), y / (2.0f + 7.0f * depth), seed + 9);
   const float fine = Noise(x / (0.8f + 1.2f * depth), y / (1.2f + 3.0f * depth), seed + 17);
   const float t = 0.28f + 0.5f * patch + 0.22f * (blade - 0.5f) + 0.1f * (fine - 0.5f) + 0.1f * depth;
@@ -326,7 +329,7 @@ Col GrassAt(float x, float y, float horizon, u32 seed, const Ramp& grass) {
 // paler, a fine grit, and pebbles, each lit on top and shaded below.
 Col EarthAt(float x, float y, float horizon, u32 seed, const Ramp& dirt) {
   const float depth = std::clamp((y - horizon) / (kH - horizon), 0.02f, 1.0f);
-  const float broad = Fbm(x / (60 + 160 * depth), y / (30 + 80 * depth), seed, 3);
+  const float broad = Fbm(x / (60 + 160 * depth), y / (30 + 80 * depth), seed, 2);
   const float grit = Noise(x / (0.9f + 1.6f * depth), y / (0.7f + 1.2f * depth), seed + 5);
   float t = 0.46f + 0.28f * (broad - 0.5f) + 0.16f * (grit - 0.5f) + 0.06f * depth;
   // Pebbles: cells of a grid, one stone in some of them.
@@ -386,7 +389,7 @@ void GroundShadow(Canvas& cv, float x, float y, float rx, float ry, float streng
 // ---------------------------------------------------------------- village
 
 std::vector<content::Rgb> VillagePicture() {
-  Canvas cv(kW, kH);
+  Canvas cv(kW, kH, false);
   const Col haze = C(206, 222, 226);
   Sky(cv, C(112, 160, 218), haze, 200, 11);
   Hills(cv, 138, 62, 300, 21, C(118, 142, 166), haze, 210);
@@ -399,10 +402,12 @@ std::vector<content::Rgb> VillagePicture() {
   const Ramp grass{C(36, 66, 40), C(84, 130, 56), C(176, 204, 104)};
   const Ramp dirt{C(92, 66, 46), C(166, 130, 88), C(230, 208, 164)};
   auto yard = [](float x, float y) {
+    const float field = Ellipse(x, y, 640, 452, 700, 96);
+    const float lane = std::max(std::abs(x - (640 + (390 - y) * 0.35f)) - (14 + (y - 262) * 0.45f), std::max(262 - y, y - 400));
+    const float plain = std::min(field, lane);
+    if (std::abs(plain) > 16) return plain;  // the wobble reaches 7 pixels
     const float wob = 14.0f * (Fbm(x / 70.0f, y / 30.0f, 41, 3) - 0.5f);
-    const float field = Ellipse(x, y, 640, 452, 700, 96) + wob;
-    const float lane = std::abs(x - (640 + (390 - y) * 0.35f)) - (14 + (y - 262) * 0.45f);
-    return std::min(field, std::max(lane, std::max(262 - y, y - 400)) + wob * 0.5f);
+    return std::min(field + wob, lane + wob * 0.5f);
   };
   cv.Each({0, static_cast<int>(horizon) + 4, kW, kH}, [&](int x, int y, Col& c, float& a) {
     const float fx = x + 0.5f, fy = y + 0.5f;
@@ -489,7 +494,7 @@ std::vector<content::Rgb> VillagePicture() {
 // ------------------------------------------------------------------ wood
 
 std::vector<content::Rgb> WoodPicture() {
-  Canvas cv(kW, kH);
+  Canvas cv(kW, kH, false);
   const Col mist = C(176, 200, 176);
   Sky(cv, C(190, 216, 200), C(214, 226, 196), 230, 13);
   // Far pines in the mist, rank behind rank.
@@ -511,13 +516,18 @@ std::vector<content::Rgb> WoodPicture() {
   const Ramp water{C(30, 64, 80), C(70, 126, 140), C(196, 226, 222)};
   auto path = [](float x, float y) {
     const float centre = 660 + 120 * std::sin((y - 230) / 90.0f) * (1 - (y - 230) / 400.0f);
-    const float wob = 10 * (Fbm(x / 40, y / 20, 43, 2) - 0.5f);
-    const float lane = std::abs(x - centre) - (10 + (y - 230) * 0.5f) + wob;
+    const float lane = std::abs(x - centre) - (10 + (y - 230) * 0.5f);
     // Where the path crosses the clearing it spreads into a trodden patch.
-    const float clearing = Ellipse(x, y, 700, 430, 520, 46) + wob * 2.5f;
-    return std::min(std::max(lane, 232 - y), clearing);
+    const float clearing = Ellipse(x, y, 700, 430, 520, 46);
+    const float plain = std::min(std::max(lane, 232 - y), clearing);
+    if (std::abs(plain) > 20) return plain;  // the wobble reaches 12 pixels
+    const float wob = 10 * (Fbm(x / 40, y / 20, 43, 2) - 0.5f);
+    return std::min(std::max(lane + wob, 232 - y), clearing + wob * 2.5f);
   };
-  auto pond = [](float x, float y) { return Ellipse(x, y, 250, 282, 190, 26) + 6 * (Fbm(x / 30, y / 10, 47, 2) - 0.5f); };
+  auto pond = [](float x, float y) {
+    const float plain = Ellipse(x, y, 250, 282, 190, 26);
+    return plain > 8 ? plain : plain + 6 * (Fbm(x / 30, y / 10, 47, 2) - 0.5f);
+  };
   cv.Each({0, static_cast<int>(horizon) + 8, kW, kH}, [&](int x, int y, Col& c, float& a) {
     const float fx = x + 0.5f, fy = y + 0.5f;
     Col g = GrassAt(fx, fy, horizon, 53, grass);
@@ -581,7 +591,7 @@ std::vector<content::Rgb> WoodPicture() {
 // bough reaching in low on the left, drawn over the fighters.
 paint::Indexed WoodOverlay(int& height) {
   height = 110;
-  Canvas cv(kW, height);
+  Canvas cv(kW, height, false);
   const float ground = static_cast<float>(height);
   const Ramp fern{C(14, 40, 26), C(40, 98, 50), C(130, 184, 86)};
   auto frond = [&](float x, float y, float len, float angle, u32 seed) {

@@ -1,6 +1,6 @@
 // The battle's fighters: the people of the map (the same bodies, clothes
-// and colours) three times larger, turned three-quarters toward the other
-// side: the party faces right, the opponents left. Each set stands on guard
+// and colours) three times larger, turned toward the other side and a
+// little toward the viewer: the party faces right, the opponents left. Each set stands on guard
 // breathing (pose 0), recoils from a blow (1) and strikes two ways (2, 3);
 // the blows land on the hit frames written in the poses' "z" files, at the
 // point where the blade, fist or palm reaches. The hero's cuts trail
@@ -248,14 +248,13 @@ struct Drawn {
 
 struct Viewer {
   const Character& c;
-  bool party;
   FigureView view;
-  explicit Viewer(const Character& ch, bool side) : c(ch), party(side) {
-    view.angle = (side ? 2.3f : 5.7f) * 0.785398163f;
+  Viewer(const Character& ch, bool party) : c(ch) {
+    view.angle = (party ? 2.3f : 5.7f) * 0.785398163f;
     view.scale = kScale;
     view.width = kCanvasW;
     view.height = kCanvasH;
-    view.feetX = side ? 100 : kCanvasW - 100;
+    view.feetX = party ? 100 : kCanvasW - 100;
     view.feetY = kFeetY;
     view.dither = true;
     view.outline = 1;
@@ -393,7 +392,7 @@ std::vector<DataFile> BuildFighterSet(u32 setNumber) {
     }
     const float reach = std::max(70.0f, furthest + kBodyHalfWidth);
     hits.hitX = static_cast<i32>(std::lround(plan->party ? reach : -reach));
-    hits.hitY = static_cast<i32>(std::lround(std::clamp(height, -115.0f, -45.0f)));
+    hits.hitY = static_cast<i32>(std::lround(std::clamp(height, -115.0f, -60.0f)));
     add(static_cast<u32>(2 + which), pose, hits);
   }
   return files;

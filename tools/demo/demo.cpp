@@ -99,10 +99,10 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
     forestEvents = AddForestEvents(forest);
     forestPeople = BuildForestPeople(forest.cells);
   });
+  for (u8 b = 0; b < backgrounds.size(); ++b) jobs.push_back([&, b] { backgrounds[b] = BuildBattleBackground(b); });
   for (std::size_t p = fonts.size(); p-- > 0;) jobs.push_back([&, p] { fonts[p] = fontMaker.Printer(p); });
   jobs.push_back([&] { battleFont = fontMaker.BattleFont(); });
   for (std::size_t i = 0; i < battleSets.size(); ++i) jobs.push_back([&, i] { fighters[i] = BuildFighterSet(battleSets[i]); });
-  for (u8 b = 0; b < backgrounds.size(); ++b) jobs.push_back([&, b] { backgrounds[b] = BuildBattleBackground(b); });
   jobs.push_back([&] {
     battlePanel = BuildBattlePanel();
     hitSparks = BuildHitSparks();

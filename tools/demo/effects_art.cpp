@@ -370,9 +370,9 @@ content::ImageSetFiles SparkBurst(bool ring) {
     light.Blob(kC, kC, 6 + 10 * grow, 6 + 10 * grow, 1.8f * fade * fade);
     if (ring) {
       const float r = 8 + 34 * grow;
-      for (int k = 0; k < 48; ++k) {
-        const float a = 2 * kPi * k / 48;
-        light.Blob(kC + std::cos(a) * r, kC + std::sin(a) * r * 0.8f, 3.5f, 3.5f, 0.5f * fade);
+      for (int k = 0; k < 120; ++k) {
+        const float a = 2 * kPi * k / 120;
+        light.Blob(kC + std::cos(a) * r, kC + std::sin(a) * r * 0.8f, 3.5f, 3.5f, 0.22f * fade);
       }
       const float len = 14 + 26 * grow;
       light.Streak(kC - len, kC - len * 0.6f, kC + len, kC + len * 0.6f, 2.5f, 0.9f * fade);

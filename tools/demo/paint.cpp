@@ -45,8 +45,8 @@ float Polygon(float x, float y, const std::vector<std::pair<float, float>>& pts)
   return inside ? -best : best;
 }
 
-Canvas::Canvas(int width, int height)
-    : w_(width), h_(height), c_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), a_(c_.size(), 0.0f) {}
+Canvas::Canvas(int width, int height, bool sampledEdges)
+    : w_(width), h_(height), sampled_(sampledEdges), c_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), a_(c_.size(), 0.0f) {}
 
 void Canvas::Fill(Area area, const Distance& d, const Paint& paint, float opacity, float grow) {
   const int x0 = std::max(0, area.x0), y0 = std::max(0, area.y0);
@@ -58,6 +58,7 @@ void Canvas::Fill(Area area, const Distance& d, const Paint& paint, float opacit
       const float mid = d(fx + 0.5f, fy + 0.5f) - grow;
       float cover = 0;
       if (mid < -1.5f) cover = 1;
+      else if (!sampled_) cover = std::clamp(0.5f - mid, 0.0f, 1.0f);
       else if (mid < 1.5f)
         for (int sy = 0; sy < 4; ++sy)
           for (int sx = 0; sx < 4; ++sx)
@@ -68,8 +69,7 @@ void Canvas::Fill(Area area, const Distance& d, const Paint& paint, float opacit
 }
 
 void Canvas::Part(Area area, const Distance& d, const Paint& paint, float ink) {
-  const Area wider{area.x0 - 3, area.y0 - 3, area.x1 + 3, area.y1 + 3};
-  Fill(wider, d, Flat(kInk), 0.9f, ink);
+  if (ink > 0) Fill({area.x0 - 3, area.y0 - 3, area.x1 + 3, area.y1 + 3}, d, Flat(kInk), 0.9f, ink);
   Fill(area, d, paint);
 }
 

@@ -47,15 +47,18 @@ struct Area {
 
 class Canvas {
  public:
-  Canvas(int width, int height);
+  // `sampledEdges`: a shape's edge pixels are covered by counting 4 x 4
+  // samples (small pictures); otherwise by the distance at the pixel's
+  // middle, which is much quicker and as good for large soft scenes.
+  Canvas(int width, int height, bool sampledEdges = true);
   int width() const { return w_; }
   int height() const { return h_; }
 
-  // Lays the shape over the canvas inside `area`: coverage from 4 x 4
-  // samples near its edge, `opacity` times that; the colour at the pixel's
+  // Lays the shape over the canvas inside `area`: coverage near its edge as
+  // the constructor chose, `opacity` times that; the colour at the pixel's
   // middle. `grow` widens the shape by that many pixels.
   void Fill(Area area, const Distance& d, const Paint& paint, float opacity = 1.0f, float grow = 0.0f);
-  // The shape over an ink edge `ink` pixels wide.
+  // The shape over an ink edge `ink` pixels wide (none when 0).
   void Part(Area area, const Distance& d, const Paint& paint, float ink = 1.4f);
   // Every pixel of the area through `f(x, y, colour, coverage)`.
   void Each(Area area, const std::function<void(int x, int y, Col& colour, float& coverage)>& f);
@@ -71,6 +74,7 @@ class Canvas {
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x); }
   int w_, h_;
+  bool sampled_;
   std::vector<Col> c_;
   std::vector<float> a_;
 };
