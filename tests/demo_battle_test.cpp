@@ -5,7 +5,14 @@
 // background every demo map fights on.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -161,12 +168,13 @@ TEST_F(DemoBattle, TheVillageBattleSetsUpWithEveryFightersPosesAndPortrait) {
   }
   EXPECT_LT(seconds(1), seconds(0));
   EXPECT_GT(seconds(2), seconds(0));
-  // The bandit fights with two attacks and may be fled from.
+  // The bandit fights with two attacks, cannot be fled from, and leaves
+  // his defeat flag behind.
   const PersonRecord& bandit = characters[8].profile;
   for (const PersonAttack& a : bandit.attacks) EXPECT_GE(a.cardValue, 1);
   EXPECT_GT(bandit.attacks[1].power, bandit.attacks[0].power);
-  EXPECT_EQ(bandit.defeatFlag, 0);
-  EXPECT_EQ(escapeState, 0x80);
+  EXPECT_EQ(bandit.defeatFlag, demo::kBanditDefeatedFlag);
+  EXPECT_EQ(escapeState, 0);
   // The move lists: moves of three suits or more, some within the fighter's
   // internal energy and some beyond it.
   for (u32 k = 0; k < 2; ++k) {
@@ -211,6 +219,50 @@ TEST_F(DemoBattle, EveryMapHasABackgroundPicture) {
       EXPECT_EQ(HotSpotShift(h->xOffset), 0);
     }
   }
+}
+
+// The village battle played with the mouse (scripts/demo-battle.input) as a
+// program run, twice: the same debug lines and the same pictures each time;
+// the party wins, the hero gains experience and a level, and the world comes
+// back with the bandit gone and his defeat flag set.
+TEST(DemoBattleReplay, TheRecordedFightReplaysExactlyAndIsWon) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("velqara-battle-replay-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const u32 shots[] = {598, 940, 3061};  // a strike in one view, the hero's approach, the results
+  auto run = [&](const std::string& tag) {
+    std::string cmd = std::string(VELQARA_BINARY) + " --data " + VELQARA_TEST_DEMO +
+                      " --start-map 110 --entry 10 --battle 0,1,8,255 --headless --frames 3100 --verbose --input " +
+                      VELQARA_SOURCE_DIR + "/scripts/demo-battle.input --state-out " + (dir / (tag + ".json")).string();
+    for (u32 f : shots) cmd += " --shot " + std::to_string(f) + ":" + (dir / (tag + std::to_string(f) + ".png")).string();
+    cmd += " >/dev/null 2>" + (dir / (tag + ".log")).string();
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  };
+  run("a");
+  run("b");
+  EXPECT_EQ(bytes(dir / "a.log"), bytes(dir / "b.log"));
+  for (u32 f : shots) {
+    const std::string a = bytes(dir / ("a" + std::to_string(f) + ".png"));
+    EXPECT_FALSE(a.empty()) << f;
+    EXPECT_EQ(a, bytes(dir / ("b" + std::to_string(f) + ".png"))) << f;
+  }
+  std::ifstream in(dir / "a.json");
+  const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state["mode"], "WorldFrame");
+  const auto& flags = state["storyFlags"];
+  EXPECT_NE(std::find(flags.begin(), flags.end(), demo::kBanditDefeatedFlag), flags.end());
+  for (const auto& c : state["characters"]) EXPECT_NE(c["slot"], 8) << "the bandit is still on the map";
+  const auto& hero = state["party"][0];
+  EXPECT_EQ(hero["level"], 7);  // from 6
+  EXPECT_GT(hero["money"], 120);
+  fs::remove_all(dir);
 }
 
 }  // namespace

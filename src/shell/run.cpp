@@ -191,7 +191,18 @@ StateSnapshot TakeSnapshot() {
       nlohmann::json items = nlohmann::json::array();
       for (u32 k = 0; k < kItemSlots; ++k)
         if (r.itemIds[k] != 0) items.push_back({{"id", r.itemIds[k]}, {"count", r.itemCounts[k]}});
-      s.party.push_back({{"slot", slot}, {"items", items}, {"specialObject", r.profile.specialObject}});
+      const PersonRecord& p = r.profile;
+      s.party.push_back({{"slot", slot},
+                         {"items", items},
+                         {"specialObject", p.specialObject},
+                         {"level", p.level},
+                         {"exp", p.exp},
+                         {"expNext", p.expNext},
+                         {"hp", p.hp},
+                         {"maxHp", p.maxHp},
+                         {"ie", p.ie},
+                         {"maxIe", p.maxIe},
+                         {"money", p.money}});
     }
   }
   return s;

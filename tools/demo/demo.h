@@ -85,6 +85,8 @@ inline constexpr u32 kWoodAmbushFlag = 105;
 inline constexpr u32 kWoodAmbushSeenFlag = 106;
 inline constexpr u32 kOpeningDoneFlag = 107;
 inline constexpr u32 kOpeningSeenFlag = 108;
+// Set when the village's bandit has been beaten and has left the map.
+inline constexpr u32 kBanditDefeatedFlag = 109;
 inline constexpr u32 kAmbushScript = 2;
 inline constexpr u32 kAfterOpeningScript = 3;
 inline constexpr int kAmbushBandX = 265;  // the band: x 264..265, y 255..260

@@ -139,6 +139,8 @@ content::Bytes BuildPeople() {
     p.shapeId = m.shapeId;
     p.level = m.level;
     p.exp = m.exp;
+    // A little way to the next level: the village's bandit is worth it.
+    p.expNext = m.exp + m.exp / 12;
     p.money = m.money;
     p.affinity1 = m.affinity1;
     p.affinity4 = m.affinity4;

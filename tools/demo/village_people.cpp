@@ -30,6 +30,7 @@ struct Fighting {
   std::array<PersonAttack, 2> attacks{};
   u8 dropBase = 0;
   u16 gaugeBase = 4000;
+  u16 defeatFlag = 0;  // set once this person is beaten and gone; no escape from him
 };
 
 struct Villager {
@@ -45,8 +46,9 @@ struct Villager {
 
 // The bandit: strong in element 1, a quick cut (card value 4) and a heavy
 // overhead chop (value 7), a little slower to ready than the hero; he may
-// drop a medicine or the wine (objects 1 .. 4) and does not bar escaping.
-constexpr Fighting kBanditFighting = {70, 40, {{{0, 4, 10, {}}, {0, 7, 35, {}}}}, 1, 3600};
+// drop a medicine or the wine (objects 1 .. 4). Beaten, he is gone for good
+// (kBanditDefeatedFlag); there is no running from him.
+constexpr Fighting kBanditFighting = {70, 40, {{{0, 4, 10, {}}, {0, 7, 35, {}}}}, 1, 3600, kBanditDefeatedFlag};
 
 constexpr Villager kVillagers[] = {
     {5, "王大娘", kAuntieWangShape, 259, 251, 258, 250, 263, 254, 2, 90, 20, 8, 8, 10, 0, 0},
@@ -107,7 +109,7 @@ void AddPeople(PeopleFile& file, const content::MapCells& cells, std::span<const
     p.attacks[0] = v.fighting.attacks[0];
     p.attacks[1] = v.fighting.attacks[1];
     p.dropBase = v.fighting.dropBase;
-    p.defeatFlag = 0;
+    p.defeatFlag = v.fighting.defeatFlag;
     // The bandit chases the party that comes into its box; the villagers stroll.
     p.behaviour = v.shapeId >= 100 && v.shapeId <= 189 ? 1 : 2;
     const MapPixel start = CellToPixel(v.cellX, v.cellY);
