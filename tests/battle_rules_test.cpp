@@ -590,5 +590,78 @@ TEST_F(BattleRulesTest, AHitOnABeatenFighterIsSkippedAndTheBattleGoesOnWhileSlot
   EXPECT_EQ(gameOver, 0u);
 }
 
+// The mended corners: a dropped action's effect is freed; an approach
+// between equal home x's neither divides by zero nor leaves the field; a
+// fighter on the field with no hp earns nothing; an escape and the
+// developer exit in one frame end the battle once.
+TEST_F(BattleRulesTest, MendedCornersOfActionsRewardsAndEndings) {
+  testing::ScratchDataDir dir("battle-corners");
+  std::vector<content::SetPicture> frames;
+  content::Palette555 palette{};
+  palette[1] = 0x7FFF;
+  frames.push_back({content::EncodePaletteSprite(content::IndexedImage(4, 3, 1), palette, 2, 2), false});
+  const content::ImageSetFiles files = content::BuildImageSetPair(frames);
+  dir.Write(content::GamePath(EffectTableName(3)), files.table);
+  dir.Write(content::GamePath(EffectDataName(3)), files.data);
+  FighterMotion& m = fighterMotion[0];
+  m.target = 2;
+  ASSERT_TRUE(LoadEffect(3, 0));
+  ASSERT_TRUE(EffectLoaded());
+  fighterStats[2].hp = 0;  // the target falls before the hit
+  FighterStep(0);
+  EXPECT_FALSE(EffectLoaded());
+  EXPECT_EQ(effectPhase, kEffectNone);
+  EXPECT_EQ(m.command, 0);
+
+  // Equal home x's: straight on, and never past the field's edge.
+  SetUp();
+  FighterMotion& e = fighterMotion[2];
+  e.homeX = fighterMotion[0].homeX = fighterMotion[0].x = 5;
+  e.x = 5;
+  e.state = 1;
+  e.target = 0;
+  e.speed = 20;
+  e.poses[2].hitX = 4000;  // a reach of 4000: arrives at once
+  e.attackPose = 2;
+  FighterStep(2);
+  EXPECT_LT(e.x, kFieldWidth);
+  EXPECT_EQ(e.state, 2);
+
+  // Victory with a fighter standing at 0 hp: no experience for it.
+  SetUp();
+  fighterStats[1].hp = 0;
+  fighterStats[1].expGained = 40;
+  characters[1].profile.exp = 5;
+  BookRewards();
+  EXPECT_EQ(characters[1].profile.exp, 5u);
+
+  // Escape won and Esc with F9 held in the same frame: one ending.
+  SetUp();
+  UseVirtualClock(1000);
+  battleClock = 1000;
+  inBattle = 1;
+  escapeState = 0x80;
+  for (u32 s = 2; s < 4; ++s) fighterStats[s].gaugeFull = 1000;  // no opponent gets ready
+  fighterStats[0].ready = 1;
+  fighterStats[0].gaugeFull = fighterStats[0].gauge = 100;
+  characters[20].pixelX = characters[20].pixelY = 50;
+  mouseX = 260;
+  mouseY = 440;
+  keyDown[1] = keyDown[67] = 1;
+  bool escaped = false;
+  for (u32 state = 1; state < 400 && !escaped; ++state) {
+    ResetRandom(state);
+    if (NextRandom() >= 3277) continue;
+    ResetRandom(state);
+    escaped = true;
+  }
+  ASSERT_TRUE(escaped);
+  leftDown = 1;
+  Frame();
+  EXPECT_EQ(inBattle, 0u);
+  EXPECT_EQ(characters[20].pixelX, 0u);  // the opponent taken off the map
+  EXPECT_EQ(keyDown[67], 1u);           // the developer exit was never read
+}
+
 }  // namespace
 }  // namespace velqara
