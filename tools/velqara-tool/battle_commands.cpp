@@ -1165,17 +1165,7 @@ int UnpackPoseCommand(const std::vector<std::string>& args) {
     frames.push_back(std::move(fj));
   }
   j["frames"] = std::move(frames);
-  nlohmann::ordered_json gaps = nlohmann::ordered_json::array();
-  for (std::size_t b = 0; b < held.size();) {
-    if (held[b]) {
-      ++b;
-      continue;
-    }
-    std::size_t end = b;
-    while (end < held.size() && !held[end]) ++end;
-    gaps.push_back({{"offset", b}, {"bytes", HexOf(ByteSpan(data).subspan(b, end - b))}});
-    b = end;
-  }
+  nlohmann::ordered_json gaps = UnheldGaps(held, data);
   j["gaps"] = std::move(gaps);
   const nlohmann::ordered_json hits = PoseInfoFields(info);
   j["hitFrames"] = hits["hitFrames"];

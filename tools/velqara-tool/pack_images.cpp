@@ -568,17 +568,7 @@ int UnpackImageSetCommand(const Args& args) {
     entries.push_back(std::move(e));
   }
   j["entries"] = std::move(entries);
-  nlohmann::ordered_json gaps = nlohmann::ordered_json::array();
-  for (std::size_t b = 0; b < held.size();) {
-    if (held[b]) {
-      ++b;
-      continue;
-    }
-    std::size_t end = b;
-    while (end < held.size() && !held[end]) ++end;
-    gaps.push_back({{"offset", b}, {"bytes", HexOf(ByteSpan(set.data).subspan(b, end - b))}});
-    b = end;
-  }
+  nlohmann::ordered_json gaps = UnheldGaps(held, set.data);
   j["gaps"] = std::move(gaps);
   std::ofstream out(dir / "imageset.json", std::ios::binary | std::ios::trunc);
   out << j.dump(2) << "\n";
@@ -766,4 +756,20 @@ int PackImageSetCommand(const Args& args) {
   return kOk;
 }
 
+nlohmann::ordered_json UnheldGaps(const std::vector<bool>& held, ByteSpan data) {
+  nlohmann::ordered_json gaps = nlohmann::ordered_json::array();
+  for (std::size_t b = 0; b < held.size() && b < data.size();) {
+    if (held[b]) {
+      ++b;
+      continue;
+    }
+    std::size_t end = b;
+    while (end < held.size() && end < data.size() && !held[end]) ++end;
+    gaps.push_back({{"offset", b}, {"bytes", HexOf(data.subspan(b, end - b))}});
+    b = end;
+  }
+  return gaps;
+}
+
 }  // namespace velqara::tool
+

@@ -53,6 +53,9 @@ std::vector<u8> Quantise(const RgbaImage& png, std::array<u16, 256>& palette, u3
 // the ones the toolkit writes for that size, "trailing" (hex) past the
 // pixels. An error for a file too short for its header or its pixels.
 nlohmann::ordered_json DumpTga(ByteSpan bytes, std::string& error);
+// The runs of `data` that no picture holds (`held` false), each as its
+// offset and its bytes in hex, so that a dump packs back to the same file.
+nlohmann::ordered_json UnheldGaps(const std::vector<bool>& held, ByteSpan data);
 
 // `render --as tga FILE OUT.png`, `pack tga IN.png OUT [--like DUMP.json]`,
 // `unpack-imageset ...`, `pack imageset ...` (arguments after the command).
