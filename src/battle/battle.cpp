@@ -29,7 +29,6 @@ constexpr u32 kMinFrameMs = 43;
 constexpr i32 kPitch = static_cast<i32>(kPageWidth);
 constexpr u32 kTurnOrder[4] = {0, 2, 1, 3};
 
-bool OnField(u32 slot) { return fighterMotion[slot].x != kNoPosition; }
 bool Idle(u32 slot) { return fighterMotion[slot].state == 0; }
 bool AnyActing() {
   return std::any_of(fighterStats.begin(), fighterStats.end(), [](const FighterStats& f) { return f.acting != 0; });
@@ -50,7 +49,7 @@ void CloseLists() {
 
 // The record's modifiers decide which side an object is aimed at.
 void AimObject(const ObjectEntry& o) {
-  const u8 mods[8] = {o.mod1, o.mod4, o.modHp, o.modIe, o.modStrike, o.modGuard, o.modAgility, o.modTime};
+  const std::array<u8, 8> mods = ObjectModifiers(o);
   for (u8 v : mods) {
     if (v < 100) targetSide = 2;
     if (v > 100) targetSide = 0;

@@ -20,7 +20,6 @@ bool automaticBattleOver = false;
 namespace {
 
 bool IsParty(u32 slot) { return slot < 2; }
-bool OnField(u32 slot) { return slot < kFighterSlots && fighterMotion[slot].x != kNoPosition; }
 
 u32 Sub0(u32 x, u32 y) { return y < x ? x - y : 0; }
 // Stats sums and products are worked out wide and saturate.
@@ -219,8 +218,6 @@ u32 HitFrameCount(u32 slot) {
   return static_cast<u32>(std::count_if(pose.hitFrames.begin(), pose.hitFrames.end(), [](u8 f) { return f != 0; }));
 }
 
-u8 SuitElement(u8 suit) { return SuitCategory(suit); }
-
 u8 DominantElement(u32 slot) {
   const FighterStats& f = fighterStats[slot % kFighterSlots];
   const u32 values[4] = {f.affinity1, f.affinity2, f.affinity4, f.affinity8};
@@ -245,7 +242,7 @@ u32 CardAttackDamage(u32 attacker, u32 defender, u8 card, u8 defenderElement, u3
     def = ByPercent(def, d.guardPct);
     d.guardPct = 100;
   }
-  const u32 damage = ElementDamage(a, d, SuitElement(CardSuit(card)), defenderElement & 15, atk, def);
+  const u32 damage = ElementDamage(a, d, SuitCategory(CardSuit(card)), defenderElement & 15, atk, def);
   return Spread(CardValue(card), defenderElement, damage);
 }
 
@@ -261,6 +258,10 @@ u32 OpponentAttackDamage(u32 attacker, u32 defender, u8 card, u8 defenderElement
 u32 ObjectDamage(u32 user, u32 power) {
   const u32 base = AttackBase(fighterStats[user % kFighterSlots]);
   return Sat(static_cast<u64>(power) * base / 100 + base);
+}
+
+std::array<u8, 8> ObjectModifiers(const ObjectEntry& o) {
+  return {o.mod1, o.mod4, o.modHp, o.modIe, o.modStrike, o.modGuard, o.modAgility, o.modTime};
 }
 
 void ApplyObjectModifiers(const ObjectEntry& o, u32 slot) {

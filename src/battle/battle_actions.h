@@ -2,6 +2,8 @@
 // The fighters' side of the battle: one logic step of a fighter (its
 // animation, its hits, its approach), what a hit does, what an object
 // changes, what an action costs when it ends, and the damage formulas.
+#include <array>
+
 #include "core/types.h"
 
 namespace velqara {
@@ -38,9 +40,10 @@ u32 ObjectDamage(u32 user, u32 power);
 // The element the fighter is strongest in (1, 2, 4 or 8; ties go to the
 // later), with 4 in the high nibble.
 u8 DominantElement(u32 slot);
-// The move category of a card suit (0, 1, 2, 4, 8).
-u8 SuitElement(u8 suit);
 
+// The object's eight modifiers in record order (affinity 1, affinity 4, hp,
+// ie, strike, guard, agility, time; 100 changes nothing).
+std::array<u8, 8> ObjectModifiers(const ObjectEntry& object);
 // The object's eight modifiers applied to the fighter in `slot`.
 void ApplyObjectModifiers(const ObjectEntry& object, u32 slot);
 // The fighter in `target` is beaten by `attacker` (with half of its

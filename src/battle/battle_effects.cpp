@@ -21,7 +21,6 @@ std::array<FloatingMark, kMarkCount> floatingMarks{};
 std::array<Afterimage, kAfterimageCount> afterimages{};
 u32 effectPos = 0;
 u8 effectOwner = 0;
-u8 effectKind = 0;
 
 namespace {
 
@@ -32,7 +31,7 @@ u16* Field() { return battleField.size() == kFieldWidth * kFieldHeight ? battleF
 
 // A fighter's place on the field, when it is on it.
 bool FighterPoint(u32 slot, u32& x, u32& y) {
-  if (slot >= kFighterSlots || fighterMotion[slot].x == kNoPosition) return false;
+  if (!OnField(slot)) return false;
   x = fighterMotion[slot].x;
   y = fighterMotion[slot].y;
   return true;
@@ -143,8 +142,6 @@ bool LoadEffect(u32 number, u32 actor) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  // An effect still loaded from a dropped action gives way to this one.
-  FreeEffect();
   const u32 dataRead = ReadFileRange(dataName, data, 0, static_cast<u32>(dataSize));
   const u32 tableRead = ReadFileRange(tableName, table, 0, static_cast<u32>(tableSize));
   data.resize(dataRead);
@@ -154,11 +151,12 @@ bool LoadEffect(u32 number, u32 actor) {
 }
 
 void StartEffect(std::vector<u8> table, std::vector<u8> data, u32 actor) {
+  // An effect still loaded gives way to this one.
   FreeEffect();
   table.resize(table.size() / 4 * 4);
   if (table.empty() || data.empty()) return;
-  effectKind = table[0];
-  noApproachEffect = table.size() > 2 ? table[2] : 0;
+  const u8 kind = table[0];
+  noApproachEffect = table[2];
   std::fill_n(table.begin(), 4, 0);
   effectPos = 0;
   AdoptImageSet(effectSet, std::move(table), std::move(data), pixelLayoutFlag, 0);
@@ -167,7 +165,7 @@ void StartEffect(std::vector<u8> table, std::vector<u8> data, u32 actor) {
   const FighterMotion& a = fighterMotion[actor];
   const bool party = actor < 2;
   u32 placedAt = kNoPosition;
-  switch (effectKind) {
+  switch (kind) {
     case 0:
     case 3: placedAt = a.target; break;
     case 1: placedAt = party ? a.target : actor; break;

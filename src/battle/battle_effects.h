@@ -56,7 +56,6 @@ extern std::array<FloatingMark, kMarkCount> floatingMarks;
 extern std::array<Afterimage, kAfterimageCount> afterimages;
 extern u32 effectPos;
 extern u8 effectOwner;
-extern u8 effectKind;
 
 // The effect files of a number: "GW\EFFECT\EFFTAB07", "GW\EFFECT\EFFDAT07".
 std::string EffectTableName(u32 number);

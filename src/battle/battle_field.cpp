@@ -64,7 +64,6 @@ void RecordPair(u32 x1, u32 y1, u32 x2, u32 y2) {
   }
 }
 
-bool OnField(u32 slot) { return fighterMotion[slot].x != kNoPosition; }
 
 struct SideCamera {
   u32 x = kNoCamera, y = kNoCamera;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "battle/battle_actions.h"
 #include "battle/battle_field.h"
 #include "battle/battle_setup.h"
 #include "game/display_handles.h"
@@ -45,7 +46,6 @@ bool Inside(i32 x, i32 y, i32 left, i32 top, i32 width, i32 height) {
   return x > left && x < left + width && y > top && y < top + height;
 }
 
-bool OnField(u32 slot) { return fighterMotion[slot].x != kNoPosition; }
 
 // A fixed text field as a terminated string, never reading past the field.
 template <std::size_t N>
@@ -256,7 +256,7 @@ void DrawRowBox(const Ctx& c, i32 x, i32 y, i32 width, bool hovered, bool chosen
 
 void DrawObjectTooltip(const Ctx& c, i32 lx, i32 y, const ObjectEntry& o) {
   FadeRect(lx - 2, y - 120, 65, 120, c.screen, kPitch, 40);
-  const u8 mods[8] = {o.mod1, o.mod4, o.modHp, o.modIe, o.modStrike, o.modGuard, o.modAgility, o.modTime};
+  const std::array<u8, 8> mods = ObjectModifiers(o);
   for (i32 j = 0; j < 8; ++j) {
     const i32 ty = y - 120 + 15 * j;
     DrawText(lx, ty, kModifierLabels[j], c.screen, kPitch);
@@ -340,11 +340,6 @@ void DrawTargetPortraits(const Ctx& c) {
 }
 
 }  // namespace
-
-u8 SuitCategory(u8 suit) {
-  static constexpr u8 kCategories[5] = {0, 1, 2, 4, 8};
-  return suit < 5 ? kCategories[suit] : 0xFF;
-}
 
 std::array<u16, 10> MoveListFor(u32 slot, u8 suit) {
   std::array<u16, 10> moves{};

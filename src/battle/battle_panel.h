@@ -35,8 +35,6 @@ inline constexpr std::array<PanelColumn, 4> kPanelColumns = {{
     {539, 538, 573, 538},
 }};
 
-// The move category a card suit opens.
-u8 SuitCategory(u8 suit);
 // The moves (up to ten, in learned order) the fighter of `slot` has in the
 // category of `suit`.
 std::array<u16, 10> MoveListFor(u32 slot, u8 suit);

@@ -19,7 +19,7 @@ constexpr i32 kPitch = static_cast<i32>(kPageWidth);
 constexpr u32 kShiftKey = 42, kF9Key = 67, kEscKey = 1;
 
 // Standing at the end: on the field with hp left.
-bool Standing(u32 slot) { return fighterMotion[slot].x != kNoPosition && fighterStats[slot].hp > 0; }
+bool Standing(u32 slot) { return OnField(slot) && fighterStats[slot].hp > 0; }
 u32 SatAdd(u32 a, u32 b) { return a > 0xFFFFFFFFu - b ? 0xFFFFFFFFu : a + b; }
 
 }  // namespace

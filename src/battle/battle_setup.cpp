@@ -188,17 +188,19 @@ bool PortraitExists(u32 number) { return QueryFileSize(PortraitName(number)) > 0
 
 void ChoosePortraits() {
   const std::vector<u8> plist = ReadFileUpTo("GW\\Photo\\Plist", kPortraitRecords * kPortraitRecordBytes);
-  bool anyDefault = false;
-  for (u32 p = 250; p <= 254; ++p) anyDefault = anyDefault || PortraitExists(p);
+  // The default portraits 250..254 that exist, looked at once.
+  std::array<bool, 5> defaults{};
+  for (u32 i = 0; i < defaults.size(); ++i) defaults[i] = PortraitExists(250 + i);
+  const bool anyDefault = std::find(defaults.begin(), defaults.end(), true) != defaults.end();
   for (u32 k = 0; k < kFighterSlots; ++k) {
     u8 portrait = PortraitForSet(plist, spriteSetNumbers[k]);
     if (portrait != kNoPortrait && !PortraitExists(portrait)) {
       // One of the default portraits, at random among those that exist.
       portrait = kNoPortrait;
       while (anyDefault) {
-        const u32 p = 250 + NextRandom() / 6554;
-        if (PortraitExists(p)) {
-          portrait = static_cast<u8>(p);
+        const u32 i = NextRandom() / 6554;
+        if (defaults[i]) {
+          portrait = static_cast<u8>(250 + i);
           break;
         }
       }

@@ -110,6 +110,9 @@ struct FighterMotion {
 // A card: suit 0..4 in the low nibble, value 1..9 in the high one.
 constexpr u8 CardSuit(u8 card) { return card & 0x0F; }
 constexpr u8 CardValue(u8 card) { return card >> 4; }
+// The move category (and attack element) a suit stands for: 0, 1, 2, 4, 8;
+// 0xFF for no suit.
+constexpr u8 SuitCategory(u8 suit) { return suit < 5 ? static_cast<u8>(suit == 0 ? 0 : 1u << (suit - 1)) : 0xFF; }
 
 struct HandCard {
   u8 card = 0;
@@ -165,6 +168,9 @@ extern u8 itemListOpen, superMan, noApproachEffect;
 // first slot of the side the target portraits show.
 extern u32 moveListKey, chosenEntry, chosenX, chosenY;
 extern u8 targetSide;
+
+// Whether the fighter of `slot` is on the field (not empty, not removed).
+inline bool OnField(u32 slot) { return slot < kFighterSlots && fighterMotion[slot].x != kNoPosition; }
 
 // ---------------------------------------------------------------- operations
 // Sets the battle up from its six parameters: the characters of party slots

@@ -594,18 +594,6 @@ nlohmann::ordered_json SpriteFields(ByteSpan sprite, bool compact) {
   return j;
 }
 
-nlohmann::ordered_json PoseInfoFields(ByteSpan z) {
-  std::array<u8, 4> hits{};
-  for (std::size_t i = 0; i < 4 && i < z.size(); ++i) hits[i] = z[i];
-  u32 x = 0, y = 0;
-  ReadU32(z, 4, x);
-  ReadU32(z, 8, y);
-  nlohmann::ordered_json j;
-  j["hitFrames"] = hits;
-  j["hitPoint"] = {HitPointShift(x), HitPointShift(y)};
-  return j;
-}
-
 // The sprites of frame f: the first (to the end of the data for a one-part
 // frame, the stated length for a two-part one) and the second; `damaged`
 // says why a frame cannot be read.
@@ -781,26 +769,13 @@ std::optional<RgbaPicture> RenderLooseSprite(ByteSpan bytes, bool compact, const
 
 std::optional<RgbaPicture> RenderImageSetSheet(std::optional<ByteSpan> table, ByteSpan data, u32 compactEntries,
                                                bool additive, const RenderOptions& options, std::string& error) {
-  const u32 shadow = options.shadow.value_or(0);
-  if (shadow > 256) {
-    error = "the shadow count runs from 0 to 256";
+  if (table && table->size() % 4 != 0) {
+    error = "an image set's table holds 4-byte entries; this table has " + std::to_string(table->size()) + " bytes";
     return std::nullopt;
   }
   ImageSet set;
-  if (table) {
-    if (table->size() % 4 != 0) {
-      error = "an image set's table holds 4-byte entries; this table has " + std::to_string(table->size()) + " bytes";
-      return std::nullopt;
-    }
-    AdoptImageSet(set, std::vector<u8>(table->begin(), table->end()), std::vector<u8>(data.begin(), data.end()),
-                  options.layout, shadow);
-  } else {
-    if (data.size() < 2) {
-      error = "a single-file image set starts with a 2-byte count; this file has " + std::to_string(data.size()) + " bytes";
-      return std::nullopt;
-    }
-    AdoptImageSetSingle(set, std::vector<u8>(data.begin(), data.end()), options.layout, shadow);
-  }
+  const u32 shadow = options.shadow.value_or(0);
+  if (!AdoptSetForRender(table, data, options, set, error)) return std::nullopt;
   if (set.Count() == 0) {
     error = "the set has no entries";
     return std::nullopt;

@@ -232,14 +232,11 @@ nlohmann::ordered_json DumpPortraitList(ByteSpan bytes) {
 }
 
 nlohmann::ordered_json DumpPoseInfo(ByteSpan bytes, std::optional<u32> pose) {
-  std::array<u8, 4> hits{};
-  for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i) hits[i] = bytes[i];
+  nlohmann::ordered_json j = PoseInfoFields(bytes);
+  const std::array<u8, 4> hits = j["hitFrames"];
   u32 x = 0, y = 0;
   ReadU32(bytes, 4, x);
   ReadU32(bytes, 8, y);
-  nlohmann::ordered_json j;
-  j["hitFrames"] = hits;
-  j["hitPoint"] = {HitPointShift(x), HitPointShift(y)};
   j["stored"] = {{"hitX", x}, {"hitY", y}};
   if (bytes.size() < 12) j["missingBytes"] = 12 - bytes.size();
   nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
@@ -250,6 +247,18 @@ nlohmann::ordered_json DumpPoseInfo(ByteSpan bytes, std::optional<u32> pose) {
 }
 
 }  // namespace
+
+nlohmann::ordered_json PoseInfoFields(ByteSpan z) {
+  std::array<u8, 4> hits{};
+  for (std::size_t i = 0; i < 4 && i < z.size(); ++i) hits[i] = z[i];
+  u32 x = 0, y = 0;
+  ReadU32(z, 4, x);
+  ReadU32(z, 8, y);
+  nlohmann::ordered_json j;
+  j["hitFrames"] = hits;
+  j["hitPoint"] = {HitPointShift(x), HitPointShift(y)};
+  return j;
+}
 
 std::optional<u32> PoseOfFileName(std::string_view path) {
   // E or P, three digits, '_', two digits, then nothing, "t" or "z".

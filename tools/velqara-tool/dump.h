@@ -84,6 +84,9 @@ struct DumpOptions {
 };
 // The pose number of a pose file's name (E012_03z, P005_00 ...), if it is one.
 std::optional<u32> PoseOfFileName(std::string_view path);
+// A pose's "z" bytes: hitFrames (the first four bytes, 0 past the file) and
+// hitPoint, the two offsets from their stored form.
+nlohmann::ordered_json PoseInfoFields(ByteSpan z);
 
 // The file's fields, or an error message in `error` (a file too short for
 // its kind).

@@ -62,25 +62,32 @@ std::vector<u8> WithOffsets(ByteSpan compact) {
 
 }  // namespace
 
+bool AdoptSetForRender(std::optional<ByteSpan> table, ByteSpan data, const RenderOptions& options, ImageSet& set,
+                       std::string& error) {
+  const u32 shadow = options.shadow.value_or(0);
+  if (shadow > 256) {
+    error = "the shadow count runs from 0 to 256";
+    return false;
+  }
+  if (table) {
+    AdoptImageSet(set, std::vector<u8>(table->begin(), table->end()), std::vector<u8>(data.begin(), data.end()),
+                  options.layout, shadow);
+    return true;
+  }
+  if (data.size() < 2) {
+    error = "a single-file image set starts with a 2-byte count; this file has " + std::to_string(data.size()) + " bytes";
+    return false;
+  }
+  AdoptImageSetSingle(set, std::vector<u8>(data.begin(), data.end()), options.layout, shadow);
+  return true;
+}
+
 std::optional<RgbaPicture> RenderSetPicture(std::optional<ByteSpan> table, ByteSpan data, u32 index,
                                             const RenderOptions& options, std::string& error) {
   error.clear();
   const u32 shadow = options.shadow.value_or(0);
-  if (shadow > 256) {
-    error = "the shadow count runs from 0 to 256";
-    return std::nullopt;
-  }
   ImageSet set;
-  if (table) {
-    AdoptImageSet(set, std::vector<u8>(table->begin(), table->end()), std::vector<u8>(data.begin(), data.end()),
-                  options.layout, shadow);
-  } else {
-    if (data.size() < 2) {
-      error = "a single-file image set starts with a 2-byte count; this file has " + std::to_string(data.size()) + " bytes";
-      return std::nullopt;
-    }
-    AdoptImageSetSingle(set, std::vector<u8>(data.begin(), data.end()), options.layout, shadow);
-  }
+  if (!AdoptSetForRender(table, data, options, set, error)) return std::nullopt;
   if (index >= set.Count()) {
     error = "picture " + std::to_string(index) + " is past the set's " + std::to_string(set.Count()) + " entries";
     return std::nullopt;

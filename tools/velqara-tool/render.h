@@ -7,6 +7,7 @@
 
 #include "core/bytes.h"
 #include "core/types.h"
+#include "gfx/image_formats.h"
 
 namespace velqara::tool {
 
@@ -39,6 +40,11 @@ inline constexpr u64 kMaxRenderPixels = 16ull << 20;
 // picture.
 std::optional<RgbaPicture> RenderSetPicture(std::optional<ByteSpan> table, ByteSpan data, u32 index,
                                             const RenderOptions& options, std::string& error);
+// An image set from a pair (table given) or a single file, prepared for the
+// options' layout and shadow count. False, with `error` set, for a shadow
+// count past 256 or a single file too short for its count.
+bool AdoptSetForRender(std::optional<ByteSpan> table, ByteSpan data, const RenderOptions& options, ImageSet& set,
+                       std::string& error);
 
 // The four tile layers of map `number` as the map view draws them, for the
 // cells X0..X1 by Y0..Y1 (every cell with a ground tile when not given),
