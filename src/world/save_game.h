@@ -1,0 +1,57 @@
+#pragma once
+// Saved games: one 11013-byte file a slot ("Recd\vol.sN"), holding where
+// the party stands, the story flags, the five party records and the five
+// settings, and the directory saves live in.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/bytes.h"
+#include "core/types.h"
+
+namespace velqara {
+
+inline constexpr u32 kSaveFileBytes = 11013;
+inline constexpr u32 kSavePartyRecordBytes = 560;
+inline constexpr u32 kSaveFlagsOffset = 16;
+inline constexpr u32 kSaveRecordsOffset = 8208;
+inline constexpr u32 kSaveSettingsOffset = 11008;
+
+// Where saves go: `--save-dir` when given; else the data directory when it
+// can be written; else the user's data directory. Set at start-up.
+void SetSaveDirectory(const std::string& directory);
+const std::string& SaveDirectory();
+// Picks the directory as above (an empty override = none).
+void ChooseSaveDirectory(const std::string& overrideDir, const std::string& dataDir);
+// The real path of a save file named as the game names it ("Recd\vol.s3").
+std::string SavePath(const std::string& gameName);
+// "Recd\vol.s%d" for the slot.
+std::string SaveFileName(i32 slot);
+
+// The file's bytes for the game as it stands.
+std::vector<u8> BuildSaveFile();
+// Whether the bytes are a save this game can load: the size, the map's
+// cell inside the map's bounds when the map is known, moveMode 1 or 2,
+// companionSlot -1 or 1..4.
+bool SaveBytesValid(ByteSpan bytes);
+
+// Writes the slot (through a temporary file renamed over it; "Recd" is made
+// when missing). False when nothing could be written; the old file stays.
+bool SaveGame(i32 slot);
+// Whether the slot's file exists and holds a valid save.
+bool SaveExists(i32 slot);
+// The header into targetMap, the view cell, the saved leader cell, moveMode,
+// companionSlot and partyShapes; then walking, gameInitialised 0 and
+// scriptNumber 0. 1, or 0 (nothing changed) when newGameFlag is 1 or the
+// file is missing or not valid.
+u32 ReadSaveHeader(i32 slot);
+// The body back into the game (the settings bytes are not read); then
+// newGameFlag = 1. Nothing when the file is missing or not valid.
+void LoadSaveBody(i32 slot);
+
+// Tests: the hook that makes the next write fail after `bytes` bytes
+// (-1 = off).
+void FailSaveWritesAfter(i64 bytes);
+
+}  // namespace velqara
