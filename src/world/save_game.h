@@ -29,8 +29,37 @@ std::string SavePath(const std::string& gameName);
 // "Recd\vol.s%d" for the slot.
 std::string SaveFileName(i32 slot);
 
-// The file's bytes for the game as it stands.
-std::vector<u8> BuildSaveFile();
+// A save file's fields, as the file holds them.
+struct SavedMember {
+  std::array<u8, 200> profile{};  // the person record's bytes
+  std::array<u16, 50> skills{};
+  std::array<u16, 56> itemIds{};
+  std::array<u16, 56> itemCounts{};
+  u16 reserved0 = 0;
+  std::array<u16, 5> equipment{};
+  u32 purse = 0;
+  u32 recordTag = 0;
+  u16 cellX = 0, cellY = 0;
+  u32 reserved2 = 0;
+  u32 itemKinds = 0;
+  u32 reserved3 = 0;
+};
+struct SaveData {
+  u16 map = 0;
+  u16 leaderCellX = 0, leaderCellY = 0;
+  u8 moveMode = 1;
+  i32 companionSlot = -1;
+  std::array<u8, 5> partyShapes{};
+  std::array<u8, 8192> storyFlags{};
+  std::array<SavedMember, 5> members{};
+  // music level, effect level, text speed, walking speed, battle speed
+  std::array<u8, 5> settings{};
+};
+// The 11013 bytes of a save, and back (none unless exactly that size).
+std::vector<u8> SerializeSave(const SaveData& save);
+std::optional<SaveData> ParseSave(ByteSpan bytes);
+// The game as it stands, as a save holds it.
+SaveData CaptureSave();
 // Whether the bytes are a save this game can load: the size, the map's
 // cell inside the map's bounds when the map is known, moveMode 1 or 2,
 // companionSlot -1 or 1..4.
