@@ -28,14 +28,10 @@ void ApplySettings() {}
 PopUpPlace PopUpPosition(i32, i32, i32, i32, bool) { return {}; }
 UiForm* MainMenuFormPtr() { return nullptr; }
 UiForm* StatusFormPtr() { return nullptr; }
-UiForm* SaveLoadFormPtr() { return nullptr; }
 UiForm* SettingsFormPtr() { return nullptr; }
-UiForm* ItemsFormPtr() { return nullptr; }
 UiForm* ObjectActionFormPtr() { return nullptr; }
 UiForm* ConfirmFormPtr() { return nullptr; }
 void ShowStatus() {}
 void OpenObjectActions(i32, i32, i32, i32) {}
 void OpenConfirm(u32, i32, i32, i32, i32, bool) {}
-void OpenItems(i32, u32) {}
-void ShowItems() {}
 }  // namespace velqara

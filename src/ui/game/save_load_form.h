@@ -12,6 +12,9 @@ inline constexpr u32 kSlotCount = 10;
 inline constexpr u32 kSlotLineBytes = 36;
 inline constexpr u32 kSlotListBytes = kSlotCount * kSlotLineBytes;
 
+// The form object, made and released with the other forms.
+void CreateSaveLoadForm();
+void ReleaseSaveLoadForm();
 // The screen, opened from the in-game menu (0) or the title (1).
 void OpenSaveLoad(u32 titleMode);
 // The slot list, read once a run.
