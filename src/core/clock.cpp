@@ -1,6 +1,7 @@
 #include "core/clock.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace velqara {
 namespace {
@@ -24,4 +25,14 @@ void UseVirtualClock(u32 startMs) {
 void AdvanceVirtualClock(u32 ms) { virtualNow += ms; }
 bool VirtualClockActive() { return virtualMode; }
 
+}  // namespace velqara
+
+namespace velqara {
+u32 MinutesOfDay() {
+  if (VirtualClockActive()) return (12 * 60 + TimeGetTime() / 60000) % (24 * 60);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 0;
+  return static_cast<u32>(local.tm_hour * 60 + local.tm_min);
+}
 }  // namespace velqara

@@ -13,6 +13,10 @@ void UseVirtualClock(u32 startMs = 0);
 void AdvanceVirtualClock(u32 ms);
 bool VirtualClockActive();
 
+// The time of day in minutes after midnight: the local time when playing;
+// in headless runs noon plus the virtual clock, so runs repeat exactly.
+u32 MinutesOfDay();
+
 // The clock rule: a reading below the stored time counts as no time passed.
 inline u32 ClockReading(u32 last, u32 reading) { return reading < last ? last : reading; }
 

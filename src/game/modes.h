@@ -24,6 +24,11 @@ void EndingCredits();
 // Stops the script and starts the ending's movie and credits.
 void StartEnding();
 
+// A load confirmed on the save screen (the header already read): from the
+// world the screen goes black under the loading bar and GameStart follows;
+// from the title the title makes way for GameStart.
+void StartGameLoad(bool fromTitle);
+
 // Modes register a name for themselves; headless runs report the mode by it.
 void RegisterModeName(FrameCallback mode, const char* name);
 std::string ModeName(FrameCallback mode);

@@ -266,6 +266,15 @@ void MapChangeStart() {
   DebugPrint("CEventType = %d\n", currentEventType);
 }
 
+void StartGameLoad(bool fromTitle) {
+  if (!fromTitle) {
+    ClearScreenWindow(pagePixels);
+    LoadingBarTo(1, kBarX, 100, 10, kBarHeight);
+    worldCursorOn = 0;
+  }
+  frameCallback = &GameStart;
+}
+
 void MapChangeFade() {
   KeepLeaderAtSavedPixel();
   if (StepMapChangeFade(pagePixels, fadeLevel)) return;
