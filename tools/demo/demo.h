@@ -159,6 +159,19 @@ std::vector<DataFile> BuildFighterSet(u32 setNumber);
 // the bandit, the stand-ins 250..254, and the list "GW\Photo\Plist".
 std::vector<DataFile> BuildBattlePortraits();
 
+// The menus' pictures under Forms: the main menu (Form00.bin), the status
+// screen for the leader alone and with the companion (Form01A.bin,
+// Form01B.bin) and its element-bar marker (0001.bin), the items screen
+// (Form02.bin) with its category tabs 1..4 current (T01.bin .. T04.bin), the
+// save and load screen (Form03.bin), the settings (Form04.bin), the object
+// actions and the confirmation (Form05.bin, Form06.bin), and the object
+// list's scroll thumb and buttons (1000.rle, 1001u/v.rle, 1002u/v.rle).
+std::vector<DataFile> BuildMenuArt();
+// The party's pictures by faceId 1..5: the status screen's portraits
+// "Forms\HNN.bin" (.rap, 158 x 192) and the items screen's strips
+// "Forms\SNN.bin" (120 x 72).
+std::vector<DataFile> BuildMenuPortraits();
+
 struct DemoOptions {
   // false: the fonts hold only the glyphs of the demo's own Big5 texts
   // (DemoBig5Texts), which is much quicker to draw (tests).
