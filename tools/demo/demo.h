@@ -284,6 +284,15 @@ std::vector<TalkArt> BuildSayFiles();
 std::string SayBig5Texts();
 // Fisherman Li gives the hero a medicine the first time they talk.
 inline constexpr u32 kLiGiftFlag = 110;
+// Shunzi gives the hero the bronze key (kBronzeKey of tables.h) once; used
+// at the old crates east of the square (an item-use point, the village's
+// event 3), it opens them and an old manual there teaches the hero a sword
+// form (event 4, automatic).
+inline constexpr u32 kShunziKeyFlag = 111;
+inline constexpr u32 kCratesOpenedFlag = 112;
+inline constexpr u32 kCratesManualFlag = 113;
+inline constexpr int kCratesX = 261, kCratesY = 252;
+inline constexpr u16 kCratesMove = 12;  // 追風劍
 // Every Big5 text the talks show (the people's talk files and the Say files).
 std::string TalkBig5Texts();
 // The talk text of a form written as the toolkit's text form (UTF-8, marks
