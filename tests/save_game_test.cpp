@@ -188,9 +188,14 @@ TEST_F(SaveGameTest, ASaveComesBackWhole) {
   EXPECT_EQ(characters[0].cellX, 200);
   EXPECT_TRUE(storyFlags[5] && storyFlags[8191]);
   EXPECT_EQ(musicLevel, 10);  // settings are saved but not loaded
+  EXPECT_EQ(battleSpeed, 2);
 
   // Saved again unchanged (with the same settings), it is the same file.
   musicLevel = 3;
+  effectLevel = 4;
+  textSpeed = 6;
+  walkingSpeed = 7;
+  battleSpeed = 8;
   ASSERT_TRUE(SaveGame(3));
   EXPECT_EQ(ReadAll(path), first);
 }

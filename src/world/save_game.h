@@ -61,6 +61,8 @@ std::vector<u8> SerializeSave(const SaveData& save);
 std::optional<SaveData> ParseSave(ByteSpan bytes);
 // The game as it stands, as a save holds it.
 SaveData CaptureSave();
+// The file's bytes for the game as it stands.
+std::vector<u8> BuildSaveFile();
 // Whether the bytes are a save this game can load: the size, the map's
 // cell inside the map's bounds when the map is known, moveMode 1 or 2,
 // companionSlot -1 or 1..4.

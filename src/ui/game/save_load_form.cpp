@@ -36,8 +36,6 @@ constexpr const char kSaveFailed[] = "\xa6\x73\xc0\xc9\xa5\xa2\xb1\xd1";
 // 記錄已損壞，無法讀取 "the record is damaged and cannot be read"
 constexpr const char kLoadFailed[] = "\xb0\x4f\xbf\xfd\xa4\x77\xb7\x6c\xc3\x61\xa1\x41\xb5\x4c\xaa\x6b\xc5\xaa\xa8\xfa";
 
-u32 KeyOf(const UiMessage& m) { return m.wParam; }
-
 }  // namespace
 
 class SaveLoadForm : public UiForm {
