@@ -87,6 +87,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   const std::vector<u32> battleSets = BattleSpriteSets();
   std::vector<std::vector<DataFile>> fighters(battleSets.size());
   std::vector<std::vector<DataFile>> backgrounds(2);
+  std::vector<DataFile> menus, menuPortraits;
 
   std::vector<std::function<void()>> jobs;
   jobs.push_back([&] {
@@ -99,6 +100,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
     forestEvents = AddForestEvents(forest);
     forestPeople = BuildForestPeople(forest.cells);
   });
+  jobs.push_back([&] { menus = BuildMenuArt(); });
   for (u8 b = 0; b < backgrounds.size(); ++b) jobs.push_back([&, b] { backgrounds[b] = BuildBattleBackground(b); });
   for (std::size_t p = fonts.size(); p-- > 0;) jobs.push_back([&, p] { fonts[p] = fontMaker.Printer(p); });
   jobs.push_back([&] { battleFont = fontMaker.BattleFont(); });
@@ -109,6 +111,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
     portraits = BuildBattlePortraits();
   });
   for (std::size_t i = 0; i < shapes.size(); ++i) jobs.push_back([&, i] { characters[i] = BuildCharacter(shapes[i]); });
+  jobs.push_back([&] { menuPortraits = BuildMenuPortraits(); });
   jobs.push_back([&] { effects = BuildEffectSets(); });
   jobs.push_back([&] { story = BuildStory(); });
   jobs.push_back([&] {
@@ -142,6 +145,8 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   content::WriteFileBytes(out / kFrameTilesPath, interface.frameTiles);
   content::WriteFileBytes(out / kIconsPath, interface.icons);
   content::WriteFileBytes(out / kInterfaceCursorPath, interface.cursor);
+  for (const DataFile& f : menus) content::WriteFileBytes(out / f.path, f.bytes);
+  for (const DataFile& f : menuPortraits) content::WriteFileBytes(out / f.path, f.bytes);
   for (const auto& printer : fonts)
     for (const FontFile& font : printer) content::WriteFileBytes(out / content::GamePath(font.name), font.bytes);
   content::WriteFileText(out / content::GamePath("Languages\\Lang.str"), content::EncodeLangStr(LangLines()));

@@ -159,6 +159,19 @@ std::vector<DataFile> BuildFighterSet(u32 setNumber);
 // the bandit, the stand-ins 250..254, and the list "GW\Photo\Plist".
 std::vector<DataFile> BuildBattlePortraits();
 
+// The menus' pictures under Forms: the main menu (Form00.bin), the status
+// screen for the leader alone and with the companion (Form01A.bin,
+// Form01B.bin) and its element-bar marker (0001.bin), the items screen
+// (Form02.bin) with its category tabs 1..4 current (T01.bin .. T04.bin), the
+// save and load screen (Form03.bin), the settings (Form04.bin), the object
+// actions and the confirmation (Form05.bin, Form06.bin), and the object
+// list's scroll thumb and buttons (1000.rle, 1001u/v.rle, 1002u/v.rle).
+std::vector<DataFile> BuildMenuArt();
+// The party's pictures by faceId 1..5: the status screen's portraits
+// "Forms\HNN.bin" (.rap, 158 x 192) and the items screen's strips
+// "Forms\SNN.bin" (120 x 72).
+std::vector<DataFile> BuildMenuPortraits();
+
 struct DemoOptions {
   // false: the fonts hold only the glyphs of the demo's own Big5 texts
   // (DemoBig5Texts), which is much quicker to draw (tests).
@@ -271,6 +284,15 @@ std::vector<TalkArt> BuildSayFiles();
 std::string SayBig5Texts();
 // Fisherman Li gives the hero a medicine the first time they talk.
 inline constexpr u32 kLiGiftFlag = 110;
+// Shunzi gives the hero the bronze key (kBronzeKey of tables.h) once; used
+// at the old crates east of the square (an item-use point, the village's
+// event 3), it opens them and an old manual there teaches the hero a sword
+// form (event 4, automatic).
+inline constexpr u32 kShunziKeyFlag = 111;
+inline constexpr u32 kCratesOpenedFlag = 112;
+inline constexpr u32 kCratesManualFlag = 113;
+inline constexpr int kCratesX = 261, kCratesY = 252;
+inline constexpr u16 kCratesMove = 12;  // 追風劍
 // Every Big5 text the talks show (the people's talk files and the Say files).
 std::string TalkBig5Texts();
 // The talk text of a form written as the toolkit's text form (UTF-8, marks

@@ -59,6 +59,9 @@ constexpr DemoObject kObjects[] = {
    "\xC2\x59\xA6\x56\xBC\xC4\xA4\x48\xAA\xBA\xA5\xDB\xA4\x6C\xA1\x43" /* 擲向敵人的石子。 */},
   {"\xAB\x43\xA5\xC9\xA8\xD8" /* 青玉佩 */, 0, 0, {100, 100, 100, 100, 100, 100, 100, 100}, 0, 0, 1,
    "\xAE\x76\xA4\xF7\xA9\xD2\xC3\xD8\xAA\xBA\xA5\xC9\xA8\xD8\xA1\x41\xA8\xE8\xB5\xDB\xA4\x40\xAD\xD3\xAA\x4C\xA6\x72\xA1\x43" /* 師父所贈的玉佩，刻著一個林字。 */},
+  {"\xBB\xC9\xC6\x5F\xB0\xCD" /* 銅鑰匙 */, 0, 0, {100, 100, 100, 100, 100, 100, 100, 100}, 0, 0, 1,
+   "\xA4\x70\xB6\xB6\xA4\x6C\xA6\x62\xA4\xAB\xC3\xE4\xBE\xDF\xA8\xEC\xAA\xBA\xBB\xC9\xC6\x5F\xB0\xCD\xA1\x41"
+   "\xA6\xFC\xA5\x47\xAF\xE0\xA5\xB4\xB6\x7D\xA7\xF8\xB8\xCC\xAA\xBA\xA4\xEC\xBD\x63\xA1\x43" /* 小順子在井邊撿到的銅鑰匙，似乎能打開村裡的木箱。 */},
 };
 
 // Moves 1..49: five schools of ten forms (the last school nine), so that the
@@ -151,6 +154,7 @@ content::Bytes BuildPeople() {
     p.agility = m.agility;
     p.gaugeBase = m.gaugeBase;
     p.timeValue = m.timeValue;
+    if (&m == &kParty[0]) p.specialObject = kHeroKeepsake;
     people.push_back(p);
   }
   return content::BuildPeopleTable(people);

@@ -15,6 +15,7 @@
 
 #include "content/battle_files.h"
 #include "content/talk_files.h"
+#include "content/ui_files.h"
 #include "demo/demo.h"
 #include "demo/paint.h"
 
@@ -108,15 +109,40 @@ class Canvas {
     coverage = n > 0 ? a / static_cast<float>(n) : 0.0f;
   }
 
-  std::vector<u8> Rap() const {
-    std::vector<u16> pixels(c_.size());
-    std::vector<u8> alpha(c_.size());
-    for (std::size_t i = 0; i < c_.size(); ++i) {
-      auto q = [](float v) { return static_cast<u32>(std::clamp(v, 0.0f, 255.0f)); };
-      pixels[i] = static_cast<u16>((q(c_[i].r) >> 3) << 11 | (q(c_[i].g) >> 2) << 5 | (q(c_[i].b) >> 3));
-      alpha[i] = static_cast<u8>(std::lround(std::clamp(a_[i], 0.0f, 1.0f) * 255));
-    }
-    return content::EncodeTalkPicture(static_cast<u16>(w_), static_cast<u16>(h_), pixels, alpha);
+  // The colour and coverage at (x, y), bilinear between pixel middles.
+  void Sample(float x, float y, Col& colour, float& coverage) const {
+    const float fx = std::clamp(x - 0.5f, 0.0f, static_cast<float>(w_ - 1)), fy = std::clamp(y - 0.5f, 0.0f, static_cast<float>(h_ - 1));
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const int x1 = std::min(x0 + 1, w_ - 1), y1 = std::min(y0 + 1, h_ - 1);
+    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+    Col sum;
+    float a = 0;
+    const int xs[2] = {x0, x1}, ys[2] = {y0, y1};
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        const float k = (i ? tx : 1 - tx) * (j ? ty : 1 - ty);
+        const std::size_t n = static_cast<std::size_t>(ys[j]) * w_ + static_cast<std::size_t>(xs[i]);
+        sum = {sum.r + c_[n].r * a_[n] * k, sum.g + c_[n].g * a_[n] * k, sum.b + c_[n].b * a_[n] * k};
+        a += a_[n] * k;
+      }
+    colour = a > 0 ? Scale(sum, 1.0f / a) : Col{};
+    coverage = a;
+  }
+
+  std::vector<u8> Rap() const { return RapOf(0, 0, w_, h_); }
+
+  // The part (x0, y0, w, h) as a .rap picture.
+  std::vector<u8> RapOf(int x0, int y0, int w, int h) const {
+    std::vector<u16> pixels(static_cast<std::size_t>(w) * h);
+    std::vector<u8> alpha(pixels.size());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y0 + y) * w_ + static_cast<std::size_t>(x0 + x), o = static_cast<std::size_t>(y) * w + x;
+        auto q = [](float v) { return static_cast<u32>(std::clamp(v, 0.0f, 255.0f)); };
+        pixels[o] = static_cast<u16>((q(c_[i].r) >> 3) << 11 | (q(c_[i].g) >> 2) << 5 | (q(c_[i].b) >> 3));
+        alpha[o] = static_cast<u8>(std::lround(std::clamp(a_[i], 0.0f, 1.0f) * 255));
+      }
+    return content::EncodeTalkPicture(static_cast<u16>(w), static_cast<u16>(h), pixels, alpha);
   }
 
  private:
@@ -338,6 +364,25 @@ Sitter SitterFor(u32 portrait) {
       s.bareArms = true;
       s.bulk = 1.2f;
       break;
+    case 5:  // 白雲子: the white-haired Taoist elder in grey-blue, a long beard
+      s.skin = R({112, 70, 50}, {212, 160, 124}, {250, 208, 176});
+      s.hair = R({150, 150, 158}, {220, 220, 226}, {255, 255, 255});
+      s.top = R({36, 46, 70}, {92, 110, 150}, {176, 192, 222});
+      s.trim = R({130, 130, 130}, {226, 226, 220}, {255, 255, 252});
+      s.hair_ = HairStyle::Topknot;
+      s.beard = true;
+      s.wrinkles = true;
+      s.headScale = 0.96f;
+      break;
+    case 6:  // 小蝶: a girl in pink with her hair in a bun and a tail
+      s.skin = R({136, 86, 62}, {240, 190, 156}, {255, 232, 210});
+      s.hair = R({10, 8, 12}, {36, 28, 38}, {104, 86, 110});
+      s.top = R({110, 40, 66}, {222, 118, 150}, {255, 208, 224});
+      s.trim = R({36, 100, 84}, {90, 184, 150}, {190, 246, 220});
+      s.hair_ = HairStyle::BunTail;
+      s.headScale = 0.88f;
+      s.bulk = 0.8f;
+      break;
     default:  // the stand-in: a hooded stranger in grey
       s.skin = R({90, 70, 60}, {170, 140, 120}, {220, 196, 176});
       s.hair = R({30, 30, 36}, {70, 70, 80}, {130, 130, 146});
@@ -432,6 +477,47 @@ std::vector<DataFile> BuildBattlePortraits() {
     if (!b.sets.empty()) list.push_back({static_cast<u8>(b.number), b.sets});
   }
   files.push_back({"GW/Photo/Plist", content::BuildPortraitList(list)});
+  return files;
+}
+
+std::vector<DataFile> BuildMenuPortraits() {
+  // faceId 1..5: the hero, his companion and the master of the fist wear
+  // their talk portraits' faces; 白雲子 and 小蝶 have none of their own.
+  constexpr u32 kSitters[] = {2, 3, 4, 5, 6};
+  constexpr int kStatusW = 158, kStatusH = 192, kStatusLeft = 5, kStatusTop = 8;
+  constexpr int kStripW = 120, kStripH = 72;
+  constexpr float kStripScale = 1.45f, kStripCx = 84, kStripCy = 78;
+  std::vector<DataFile> files;
+  for (u32 face = 1; face <= std::size(kSitters); ++face) {
+    const Canvas portrait = PaintPortrait(SitterFor(kSitters[face - 1]));
+    char name[24];
+    // The status screen's portrait: the talk portrait with its empty margins trimmed.
+    std::snprintf(name, sizeof name, "Forms/H%02u.bin", face);
+    files.push_back({name, portrait.RapOf(kStatusLeft, kStatusTop, kStatusW, kStatusH)});
+    // The items screen's strip: the face, over a jade wash darkening at the sides.
+    content::UiPicture strip;
+    strip.width = kStripW;
+    strip.height = kStripH;
+    for (int y = 0; y < kStripH; ++y)
+      for (int x = 0; x < kStripW; ++x) {
+        const float side = std::abs(static_cast<float>(x) + 0.5f - kStripW / 2.0f) / (kStripW / 2.0f);
+        const Col back = Mix(Col{92, 160, 140}, Col{18, 48, 50}, std::clamp(0.25f + 0.75f * side * side + 0.2f * y / kStripH, 0.0f, 1.0f));
+        Col sum{};
+        for (int j = 0; j < 2; ++j)
+          for (int i = 0; i < 2; ++i) {
+            Col c;
+            float a = 0;
+            portrait.Sample(kStripCx + (static_cast<float>(x) + 0.25f + 0.5f * i - kStripW / 2.0f) * kStripScale,
+                            kStripCy + (static_cast<float>(y) + 0.25f + 0.5f * j - kStripH / 2.0f) * kStripScale, c, a);
+            const Col over = Mix(back, c, std::clamp(a, 0.0f, 1.0f));
+            sum = {sum.r + over.r / 4, sum.g + over.g / 4, sum.b + over.b / 4};
+          }
+        auto q = [](float v) { return static_cast<u8>(std::clamp(std::lround(v), 0L, 255L)); };
+        strip.pixels.push_back(content::To565(q(sum.r), q(sum.g), q(sum.b)));
+      }
+    std::snprintf(name, sizeof name, "Forms/S%02u.bin", face);
+    files.push_back({name, content::PackLzo(content::EncodeUiBitmap(strip))});
+  }
   return files;
 }
 

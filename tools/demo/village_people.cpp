@@ -64,7 +64,9 @@ constexpr Villager kVillagers[] = {
 constexpr const char* kWangFirst =
     "/h060 王大娘：哎呀，是你啊！/nn 村口的山賊又出來/nn 搶東西了。/pp "
     "/h002 林逸風：山賊在哪裡？/pp "
-    "/h060 王大娘：就在西南邊的/nn 田地旁。你出門/nn 可要小心。/oo";
+    "/h060 王大娘：就在西南邊的/nn 田地旁。你出門/nn 可要小心。/pp "
+    "/h060 王大娘：這顆大還丹/nn 你帶在身上，/nn 以防萬一。/g002 /pp "
+    "/h002 林逸風：多謝大娘！/oo";
 constexpr const char* kWangLater = "/h060 王大娘：聽說後山的/nn 竹林裡藏著寶物呢。/oo";
 constexpr const char* kLiFirst =
     "/h061 李漁夫：今天湖裡的魚/nn 特別多！/pp "
@@ -74,6 +76,11 @@ constexpr const char* kLi = "/h061 李漁夫：今天湖裡的魚/nn 特別多�
 constexpr const char* kShunziFirst =
     "/h062 小順子：大哥哥，陪我/nn 玩捉迷藏好不好？/pp "
     "/h002 林逸風：下次吧，/nn 我還有事要辦。/oo";
+// Until he has given it, Shunzi gives the hero the bronze key he found by
+// the well (the key the old crates by the square take).
+constexpr const char* kShunziKey =
+    "/h062 小順子：大哥哥，這把/nn 鑰匙是我在井邊/nn 撿到的，送給你！/g011 /pp "
+    "/h002 林逸風：多謝你，/nn 小順子。/oo";
 constexpr const char* kShunziLater = "/h062 小順子：王大娘又在/nn 說山賊的事了吧？/nn 她最愛嚇唬人了。/oo";
 constexpr const char* kBandit =
     "/h130 山賊：此路是我開，/nn 此樹是我栽！/pp "
@@ -85,8 +92,8 @@ constexpr const char* kWoodcutterSays =
     "/h063 老樵夫：這條小路往東/nn 一直通到青石村。/pp "
     "/h063 老樵夫：池塘邊好像/nn 有人掉了東西，/nn 你去看看吧。/oo";
 
-constexpr const char* kAllTalks[] = {kWangFirst, kWangLater,   kLiFirst, kLi,
-                                     kShunziFirst, kShunziLater, kBandit, kWoodcutterSays};
+constexpr const char* kAllTalks[] = {kWangFirst,   kWangLater, kLiFirst, kLi,           kShunziFirst,
+                                     kShunziLater, kShunziKey, kBandit,  kWoodcutterSays};
 
 void AddPeople(PeopleFile& file, const content::MapCells& cells, std::span<const Villager> people) {
   for (const Villager& v : people) {
@@ -145,6 +152,9 @@ VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells) {
   TalkTrigger& shunzi = add(7, kShunziFirst);
   shunzi.needClear[0] = kHeardOfBanditFlag;
   add(7, kShunziLater).needSet[0] = kHeardOfBanditFlag;
+  TalkTrigger& key = add(7, kShunziKey);
+  key.needClear[0] = kShunziKeyFlag;
+  key.setOnFire[0] = kShunziKeyFlag;
   add(8, kBandit);
   return {content::EncodePeopleFile(file), talk.bytes()};
 }

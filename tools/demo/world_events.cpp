@@ -1,9 +1,10 @@
 // The demo's map events: the road out of the village's west side leads to
 // the pine wood and back, and the clearing in the wood holds a small find
 // and an ambush; the opening has the companion join and hands over to the
-// square.
+// square; the old crates by the square open with a key.
 #include "content/event_files.h"
 #include "demo/demo.h"
+#include "demo/tables.h"
 
 namespace velqara::demo {
 namespace {
@@ -36,13 +37,21 @@ content::Bytes AddVillageEvents(MapFiles& village) {
   MarkCells(village.cells, exit, kCodeOf0);
   // The road's end lies in the strip along the edge that nobody else walks.
   for (auto [x, y] : exit) village.cells.SetCollision(static_cast<u32>(x), static_cast<u32>(y), 0);
-  std::array<MapEvent, 3> events{};
+  // The old crates east of the square open with the bronze key.
+  constexpr u8 kCodeOf3 = 4;
+  village.cells.SetEvent(static_cast<u32>(kCratesX), static_cast<u32>(kCratesY), kCodeOf3);
+  std::array<MapEvent, 5> events{};
   events[0] = content::MapExitEvent(static_cast<u16>(kForestMap), static_cast<u8>(kForestEastEntry));
   // The companion joins once the opening has brought them together.
   events[1] = Once(11, kCompanionSlot, kCompanionMeetsFlag, kCompanionJoinedFlag);
   // The opening's end hands over to the script that brings the party to the
   // square.
   events[2] = Once(7, kAfterOpeningScript, kOpeningDoneFlag, kOpeningSeenFlag);
+  // An item-use point that takes the key once; inside lies a sword manual,
+  // which teaches the hero its form as soon as the crates are open.
+  events[3] = Once(6, kBronzeKey, 0, kCratesOpenedFlag);
+  events[4] = Once(14, 0, kCratesOpenedFlag, kCratesManualFlag);
+  events[4].p[1] = kCratesMove;
   return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 
