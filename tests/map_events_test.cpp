@@ -571,6 +571,47 @@ TEST_F(MapEvents, AnItemUsePointWaitsForItsObject) {
   talkActive = 0;
 }
 
+TEST_F(MapEvents, OnlyTheCurrentMapsItemUsePointTakesAnObject) {
+  MapEvent point;
+  point.type = 6;
+  point.p[0] = 10;
+  point.setOnFire[0] = 99;
+  MapEvent talk;
+  talk.type = 4;
+  Install({point, talk});
+  CharacterRecord& leader = characters[0];
+  AddItem(leader, 10, 3);
+  leader.equipment = {0, 10, 0, 10, 0};
+  const auto stillHeld = [&] { return leader.itemIds[0] == 10 && leader.itemCounts[0] == 3; };
+
+  // A point clicked on the last map is forgotten by the next load, even
+  // one whose event file is missing.
+  testing::ScratchDataDir dir("map-events");
+  useItemEvent = 0;
+  useItemObject = 10;
+  LoadEvents(111);
+  EXPECT_EQ(useItemEvent, -1);
+  EXPECT_EQ(useItemObject, -1);
+  EXPECT_EQ(UseItemAtEvent(0, 10), 0u);
+
+  // An index past the table, or an event of another kind, is no point.
+  for (const i32 index : {2, 1, 99}) {
+    useItemEvent = index;
+    useItemObject = 10;
+    EXPECT_EQ(UseItemAtEvent(0, 10), 0u) << index;
+    EXPECT_EQ(eventMessageText, "\xB5\x4C\xAE\xC4");  // 無效
+    EXPECT_TRUE(stillHeld()) << index;
+    EXPECT_EQ(StoryFlag(99), 0);
+  }
+
+  // The right object at the point: its whole stack and its quick slots go.
+  useItemEvent = 0;
+  EXPECT_EQ(UseItemAtEvent(0, 10), 1u);
+  EXPECT_EQ(StoryFlag(99), 1);
+  EXPECT_EQ(leader.itemIds[0], 0);
+  EXPECT_EQ(leader.equipment, (std::array<u16, 5>{0, 0, 0, 0, 0}));
+}
+
 // ------------------------------------------------------------ developer key
 
 TEST_F(MapEvents, CtrlSixFiresTheEventUnderTheMouse) {

@@ -314,6 +314,10 @@ TEST_F(Program, BadCommandLinesAndFilesExitWithCode2) {
       {"--pixel-layout 888", "565 or 555"},
       {"--shot 0:a.png", "--shot needs"},
       {"--bogus", "unknown option '--bogus'"},
+      {"--load 10", "--load needs a save slot"},
+      {"--load 1 --new-game", "--load goes with neither"},
+      {"--data " + Path("data") + " --headless --frames 1 --load 4", "no saved game in slot 4"},
+      {"--save-dir", "--save-dir needs"},
   };
   for (const auto& c : cases) {
     auto r = Velqara(c.args);

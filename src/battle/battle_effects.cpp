@@ -1,5 +1,7 @@
 #include "battle/battle_effects.h"
 
+#include "core/big5.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -269,15 +271,8 @@ void AddLabelMark(u32 x, u32 y, const char* text, std::size_t textBytes) {
     m.y = (y - 40) << 10;
     m.value = kLabelMarkValue;
     // At most 18 bytes, and never half of a two-byte character.
-    const std::size_t n = std::min<std::size_t>(textBytes, 18);
-    std::size_t i = 0;
-    while (i < n && text[i] != 0) {
-      const bool lead = static_cast<u8>(text[i]) >= 0x81;
-      const std::size_t width = lead ? 2 : 1;
-      if (i + width > n || (lead && text[i + 1] == 0)) break;
-      for (std::size_t k = 0; k < width; ++k) m.text[i + k] = text[i + k];
-      i += width;
-    }
+    const std::size_t n = Big5PrefixLength(std::string_view(text, textBytes), 18);
+    for (std::size_t k = 0; k < n; ++k) m.text[k] = text[k];
     m.ySpeed = 1024;
     m.life = 80;
     return;

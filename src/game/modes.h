@@ -23,6 +23,9 @@ void EndingMovieWait();
 void EndingCredits();
 // Stops the script and starts the ending's movie and credits.
 void StartEnding();
+// Installs the title's mode and puts the title's music and clean input in
+// place (the quit entry of the game's menu, a lost battle, the credits' end).
+void ReturnToTitle();
 
 // A load confirmed on the save screen (the header already read): from the
 // world the screen goes black under the loading bar and GameStart follows;

@@ -19,10 +19,18 @@ void StopSoundEffect(u32 n);
 // buffer 18; RestartMusic restarts buffer 18.
 void StartMusic(u32 track);
 void RestartMusic();
+// The music and effect volumes in hundredths of a decibel (0 is full
+// volume, lower is quieter); kept for the buffers that play next.
+void SetMusicVolume(i32 volume);
+void SetEffectVolume(i32 volume);
+i32 MusicVolume();
+i32 EffectVolume();
 
 // How often effect n was asked for since the last reset, whether or not a
 // device plays it (tests).
 u32 SoundEffectRequests(u32 n);
 void ResetSoundEffectRequests();
+// Tests: both volumes back to full.
+void ResetSoundVolumes();
 
 }  // namespace velqara

@@ -37,6 +37,10 @@ Headless runs and replays:
                           start; character slots of the party's and the
                           opponents' places (255 for none), the automatic and
                           the close-up flag (default 0)
+  --load N                start by loading saved game N (0..9), as the title's
+                          load does
+  --save-dir DIR          where saved games go (default: the data directory
+                          when it can be written, else ~/.local/share/velqara)
   --trace-script FILE     write a line to FILE for every script command that
                           starts, every advance (and what made it) and stop
 
@@ -146,6 +150,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       }
       if (count < 4) return fail(bad + ", not '" + v + "'");
       o.startBattle = p;
+    } else if (a == "--load") {
+      u32 n = 0;
+      if (!value(v) || !ParseDecimal(v, 9, n)) return fail("--load needs a save slot (0..9)");
+      o.loadSlot = n;
+    } else if (a == "--save-dir") {
+      if (!value(v) || v.empty()) return fail("--save-dir needs a directory");
+      o.saveDir = v;
     } else if (a == "--trace-script") {
       if (!value(v) || v.empty()) return fail("--trace-script needs a file");
       o.traceScript = v;
@@ -154,6 +165,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.newGame && o.startMap) return fail("--new-game and --start-map do not go together");
+  if (o.loadSlot && (o.newGame || o.startMap)) return fail("--load goes with neither --new-game nor --start-map");
   if (o.startEntry && !o.startMap) return fail("--entry needs --start-map");
   if (o.startCompanion && !o.startMap) return fail("--companion needs --start-map");
   if (o.startScript && !o.startMap) return fail("--script needs --start-map");

@@ -33,6 +33,8 @@ struct GameOptions {
   // --battle P1,P2,E1,E2[,EXTRA[,CLOSEUP]]: the six battle parameters.
   std::optional<std::array<u8, 6>> startBattle;
   std::optional<std::string> traceScript;  // --trace-script FILE
+  std::string saveDir;                     // --save-dir DIR (empty: chosen at start)
+  std::optional<u32> loadSlot;             // --load N
   platform::DisplayOptions display;
   bool verbose = false;
   bool help = false;

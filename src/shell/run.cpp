@@ -24,6 +24,8 @@
 #include "game/game_state.h"
 #include "game/modes.h"
 #include "shell/options.h"
+#include "ui/base/interface.h"
+#include "world/save_game.h"
 #include "shell/title.h"
 #include "world/characters.h"
 #include "world/map.h"
@@ -97,6 +99,10 @@ struct StateSnapshot {
   nlohmann::json talk;                                  // the dialogue's state, while a talk runs
   nlohmann::json party = nlohmann::json::array();       // the party's slots and what they carry
   nlohmann::json battle;                                // while a battle runs
+  nlohmann::json form;                                  // the interface's forms
+  u32 moveMode = 0;
+  i32 companionSlot = -1;
+  nlohmann::json settings;
 };
 
 nlohmann::json BattleState() {
@@ -185,6 +191,15 @@ StateSnapshot TakeSnapshot() {
               {"typingDelay", typingDelay}};
   }
   if (inBattle && battleAllocBits != 0) s.battle = BattleState();
+  s.form = {{"active", activeForm ? nlohmann::json(activeForm->id) : nlohmann::json(nullptr)},
+            {"behind", backForm ? nlohmann::json(backForm->id) : nlohmann::json(nullptr)}};
+  s.moveMode = moveMode;
+  s.companionSlot = companionSlot;
+  s.settings = {{"musicLevel", musicLevel},
+                {"effectLevel", effectLevel},
+                {"textSpeed", textSpeed},
+                {"walkingSpeed", walkingSpeed},
+                {"battleSpeed", battleSpeed}};
   if (currentMap) {
     for (u32 slot = 0; slot < kPartySlots; ++slot) {
       const CharacterRecord& r = characters[slot];
@@ -194,6 +209,8 @@ StateSnapshot TakeSnapshot() {
       const PersonRecord& p = r.profile;
       s.party.push_back({{"slot", slot},
                          {"items", items},
+                         {"purse", r.purse},
+                         {"equipment", r.equipment},
                          {"specialObject", p.specialObject},
                          {"level", p.level},
                          {"exp", p.exp},
@@ -223,6 +240,10 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   if (!snapshot.party.empty()) state["party"] = snapshot.party;
   if (!snapshot.talk.is_null()) state["talk"] = snapshot.talk;
   if (!snapshot.battle.is_null()) state["battle"] = snapshot.battle;
+  state["form"] = snapshot.form;
+  state["moveMode"] = snapshot.moveMode;
+  state["companionSlot"] = snapshot.companionSlot;
+  state["settings"] = snapshot.settings;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);
@@ -245,6 +266,11 @@ int RunGame(const GameOptions& o) {
   }
   datapath::SetDataDirectory(fs::absolute(data, ec));
   datapath::SetDiscDirectory(o.discDir ? std::optional<fs::path>(*o.discDir) : std::nullopt);
+  ChooseSaveDirectory(o.saveDir, datapath::DataDirectory().string());
+  if (o.loadSlot && !SaveExists(static_cast<i32>(*o.loadSlot))) {
+    Complain("no saved game in slot " + std::to_string(*o.loadSlot) + " (" + SavePath(SaveFileName(static_cast<i32>(*o.loadSlot))) + ")");
+    return 2;
+  }
 
   std::vector<platform::InputEvent> events;
   if (o.inputFile) {
@@ -337,6 +363,9 @@ int RunGame(const GameOptions& o) {
     SetFirstMode(&StartOnMap);
   } else if (o.newGame) {
     SetFirstMode(&StartOnMap);
+  } else if (o.loadSlot) {
+    SetStartLoadSlot(static_cast<i32>(*o.loadSlot));
+    SetFirstMode(&StartFromSave);
   }
   CreateScreenObject();
   const int code = WinMain();

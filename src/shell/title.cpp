@@ -17,9 +17,13 @@
 #include "ui/data/text_samples.h"
 #include "world/effects.h"
 #include "world/map.h"
+#include "world/save_game.h"
+#include "ui/game/menu_common.h"
 
 namespace velqara {
 namespace {
+
+i32 startLoadSlot = 0;
 
 void PlaceholderFrame() {
   if (pagePixels == nullptr) return;
@@ -90,6 +94,23 @@ void StartOnMap() {
   frameCallback = &GameStart;
   GameStart();
 }
+
+void StartFromSave() {
+  TitleSetUp();
+  newGameFlag = 0;
+  if (ReadSaveHeader(startLoadSlot) == 0) {
+    // The slot was checked at start-up; a file gone since starts the title.
+    newGameFlag = 1;
+    TitleInit();
+    return;
+  }
+  loadSlot = startLoadSlot;
+  ApplySettings();
+  frameCallback = &GameStart;
+  GameStart();
+}
+
+void SetStartLoadSlot(i32 slot) { startLoadSlot = slot; }
 
 void TitleInit() {
   static const bool named = (RegisterModeName(&PlaceholderFrame, "Placeholder"), true);

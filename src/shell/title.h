@@ -16,5 +16,9 @@ void TitleSetUp();
 // The first mode of a run that starts on a map (--start-map): the title's
 // set-up, then GameStart in the same pass.
 void StartOnMap();
+// The first mode of a run started with --load: the saved game of the slot
+// set before, loaded as the title's load does.
+void StartFromSave();
+void SetStartLoadSlot(i32 slot);
 
 }  // namespace velqara

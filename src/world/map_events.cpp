@@ -27,7 +27,7 @@ std::array<MapEvent, kMapEventSlots> mapEvents{};
 u32 autoEventsRequested = 0;
 u32 eventBusy = 0;
 u16 clickedEventCellX = 0, clickedEventCellY = 0;
-i32 useItemEvent = 0, useItemObject = 0;
+i32 useItemEvent = -1, useItemObject = -1;
 std::array<FloatingText, kFloatingTextSlots> floatingTexts{};
 std::array<FloatingTextRow, kFloatingTextRows> textRows{};
 
@@ -256,6 +256,8 @@ std::string EventFileName(u32 mapNumber) {
 }
 
 void LoadEvents(u32 mapNumber) {
+  // An item-use point clicked on the last map means nothing on this one.
+  useItemEvent = useItemObject = -1;
   const auto file = ReadNumberedFile("Map", "\\Evn", mapNumber);
   if (file) ParseMapEvents(ByteSpan(*file));
 }
@@ -364,15 +366,25 @@ void ItemUsePointClick() {
 }
 
 u32 UseItemAtEvent(u32 partySlot, u16 objectId) {
+  // Only an item-use point of the current table takes an object: an index
+  // left over from elsewhere, or one whose event is now of another kind,
+  // answers as any wrong object does and consumes nothing.
   const u32 index = static_cast<u32>(useItemEvent);
-  if (static_cast<i32>(objectId) == useItemObject && useItemEvent >= 0 && EventConditionsHold(index)) {
+  const MapEvent* e = useItemEvent >= 0 ? EventAt(index) : nullptr;
+  if (e && e->type == kEventItemUsePoint && static_cast<i32>(objectId) == useItemObject &&
+      EventConditionsHold(index)) {
     FireEvent(index);
     eventBusy = 1;
     eventMessageText = FieldText(ObjectRecord(objectId).name);
     leftDown = 0;
     FreshMessage();
     currentEventType = kEventItemUsePoint;
-    if (partySlot < kCharacterSlots) RemoveItem(characters[partySlot], objectId);
+    if (partySlot < kCharacterSlots) {
+      // The whole stack goes, and with it the object's quick slots.
+      CharacterRecord& holder = characters[partySlot];
+      RemoveItem(holder, objectId);
+      std::replace(holder.equipment.begin(), holder.equipment.end(), objectId, u16{0});
+    }
     PlaySoundEffect(kUseObjectSound);
     return 1;
   }
@@ -447,7 +459,7 @@ void ResetMapEvents() {
   autoEventsRequested = 0;
   eventBusy = 0;
   clickedEventCellX = clickedEventCellY = 0;
-  useItemEvent = useItemObject = 0;
+  useItemEvent = useItemObject = -1;
   ResetFloatingTexts();
 }
 

@@ -72,6 +72,8 @@ extern u8 eventCount;
 extern std::array<MapEvent, kMapEventSlots> mapEvents;
 extern u32 autoEventsRequested;
 extern u16 clickedEventCellX, clickedEventCellY;
+// The item-use point found by the last click and the object it waits for;
+// -1 for none (as after every map load).
 extern i32 useItemEvent, useItemObject;
 extern std::array<FloatingText, kFloatingTextSlots> floatingTexts;
 extern std::array<FloatingTextRow, kFloatingTextRows> textRows;
@@ -95,7 +97,8 @@ void DecodeMapEvent(ByteSpan record, MapEvent& e);
 void ParseMapEvents(ByteSpan file);
 // "Map\EvnNNNNN", the event file of a map.
 std::string EventFileName(u32 mapNumber);
-// Reads "Map\Evn%05d". A missing file keeps the previous table.
+// Reads "Map\Evn%05d". A missing file keeps the previous table; either way
+// the item-use point of the last click is forgotten.
 void LoadEvents(u32 mapNumber);
 // A new game: every flag clear but flag 0, no pending message, event type 239.
 void ResetStoryFlags();
@@ -103,7 +106,9 @@ bool EventConditionsHold(u32 index);
 void FireEvent(u32 index);
 void ForceAutoEvents();
 // The item form's choice for the item-use point clicked last: 1 when the
-// point waited for this object and its event ran, else 0 ("無效").
+// point waited for this object and its event ran (the party slot's whole
+// stack of it used up, its quick slots cleared), else 0 ("無效", nothing
+// used).
 u32 UseItemAtEvent(u32 partySlot, u16 objectId);
 void AddFloatingText(u32 x, u32 y, u32 durationMs, std::string_view text);
 void UpdateFloatingTexts();

@@ -112,10 +112,10 @@ fs::path UserDataDirectory() {
 
 void SetSaveDirectory(const std::string& directory) { saveDirectory = directory; }
 
-const std::string& SaveDirectory() {
-  if (saveDirectory.empty()) saveDirectory = datapath::DataDirectory().string();
-  if (saveDirectory.empty()) saveDirectory = ".";
-  return saveDirectory;
+std::string SaveDirectory() {
+  if (!saveDirectory.empty()) return saveDirectory;
+  const std::string data = datapath::DataDirectory().string();
+  return data.empty() ? "." : data;
 }
 
 void ChooseSaveDirectory(const std::string& overrideDir, const std::string& dataDir) {

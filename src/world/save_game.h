@@ -19,9 +19,10 @@ inline constexpr u32 kSaveRecordsOffset = 8208;
 inline constexpr u32 kSaveSettingsOffset = 11008;
 
 // Where saves go: `--save-dir` when given; else the data directory when it
-// can be written; else the user's data directory. Set at start-up.
+// can be written; else the user's data directory. Chosen at start-up; until
+// then (and after SetSaveDirectory("")) the data directory.
 void SetSaveDirectory(const std::string& directory);
-const std::string& SaveDirectory();
+std::string SaveDirectory();
 // Picks the directory as above (an empty override = none).
 void ChooseSaveDirectory(const std::string& overrideDir, const std::string& dataDir);
 // The real path of a save file named as the game names it ("Recd\vol.s3").
@@ -60,6 +61,8 @@ std::vector<u8> SerializeSave(const SaveData& save);
 std::optional<SaveData> ParseSave(ByteSpan bytes);
 // The game as it stands, as a save holds it.
 SaveData CaptureSave();
+// The file's bytes for the game as it stands.
+std::vector<u8> BuildSaveFile();
 // Whether the bytes are a save this game can load: the size, the map's
 // cell inside the map's bounds when the map is known, moveMode 1 or 2,
 // companionSlot -1 or 1..4.

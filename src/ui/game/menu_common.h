@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 #include "world/characters.h"
@@ -96,6 +97,29 @@ void ClearQuickObject(i32 m, u16 o);
 // Music and effect volumes, the typing delay and the step timing from the
 // settings; the battle reads its speed itself.
 void ApplySettings();
+
+// --- what every form does alike
+// Every choice of an entry plays this effect.
+inline constexpr u32 kChoiceSound = 0;
+// The spacing of the forms' rows of entries.
+inline constexpr i32 kEntryPitch = 37;
+// The forms' keys: Enter, 'Y' and F10 choose the selected entry; Esc, 'X'
+// and F9 close; Left and Up move the selection back, Right and Down forward.
+enum class FormKey { Other, Choose, Close, Back, Forward };
+FormKey ClassifyFormKey(u32 key);
+// The selection moved one entry back or forward, kept within 0..count - 1
+// (from none, either way the first entry).
+i32 StepSelection(i32 selected, i32 count, bool forward);
+// The entry of a column of `count` rows under the point: rows `width` x
+// `height` at (x0, y0 + kEntryPitch k); -1 for none.
+i32 EntryRowAt(i32 x, i32 y, i32 x0, i32 y0, i32 width, i32 height, i32 count);
+// Whether a button message is the left button's (wParam bit 0x1).
+inline bool LeftButtonHeld(u32 wParam) { return (wParam & 0x1) != 0; }
+// The half-strength darkening of the whole screen behind a centred form.
+void DarkenScreen();
+// A form picture: found with LocateDataFile and read with LoadImageFile;
+// empty when it is missing or cannot be read.
+std::vector<u8> LoadFormPicture(const char* name, u32 kind, bool compressed);
 
 // --- opening forms from other forms
 // Where a pop-up of the given size opens for a pointer at (px, py); with

@@ -36,8 +36,6 @@ constexpr const char kSaveFailed[] = "\xa6\x73\xc0\xc9\xa5\xa2\xb1\xd1";
 // 記錄已損壞，無法讀取 "the record is damaged and cannot be read"
 constexpr const char kLoadFailed[] = "\xb0\x4f\xbf\xfd\xa4\x77\xb7\x6c\xc3\x61\xa1\x41\xb5\x4c\xaa\x6b\xc5\xaa\xa8\xfa";
 
-u32 KeyOf(const UiMessage& m) { return m.wParam; }
-
 }  // namespace
 
 class SaveLoadForm : public UiForm {
@@ -131,7 +129,7 @@ class SaveLoadForm : public UiForm {
 
   std::vector<u8> picture;
   u32 listLoaded = 0;
-  std::array<std::array<char, kSlotLineBytes + 1>, kSlotCount> descriptions{};
+  SlotLines descriptions{};
   i32 hovered = -1;
   i32 chosen = -1;
   u32 titleMode = 0;
@@ -142,7 +140,7 @@ namespace {
 std::unique_ptr<SaveLoadForm> form;
 std::string saveLineTail;  // the map name padded to 16 columns, two spaces, HH:MM
 
-void EmptyLine(std::array<char, kSlotLineBytes + 1>& line, u32 slot) {
+void EmptyLine(SlotLine& line, u32 slot) {
   const char* empty = LangLine(23);
   std::string text = [&] {
     char number[8];
@@ -212,18 +210,10 @@ void OpenSaveLoad(u32 titleMode) {
   ShowForm(&f);
 }
 
-void ReadSlotList() {
-  SaveLoadForm& f = Form();
-  if (f.listLoaded) return;
-  std::vector<char> bytes;
-  if (auto path = datapath::Resolve(SaveDirectory(), kSlotListName)) {
-    std::ifstream in(*path, std::ios::binary);
-    bytes.resize(kSlotListBytes);
-    if (in) in.read(bytes.data(), kSlotListBytes);
-    bytes.resize(in ? kSlotListBytes : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  }
+SlotLines ParseSlotList(ByteSpan bytes) {
+  SlotLines lines{};
   for (u32 k = 0; k < kSlotCount; ++k) {
-    auto& line = f.descriptions[k];
+    SlotLine& line = lines[k];
     const std::size_t at = k * kSlotLineBytes;
     if (at + kSlotLineBytes <= bytes.size()) {
       line.fill(0);
@@ -232,7 +222,26 @@ void ReadSlotList() {
       EmptyLine(line, k);
     }
   }
+  return lines;
+}
+
+void ReadSlotList() {
+  SaveLoadForm& f = Form();
+  if (f.listLoaded) return;
+  std::vector<u8> bytes;
+  if (auto path = datapath::Resolve(SaveDirectory(), kSlotListName)) {
+    std::ifstream in(*path, std::ios::binary);
+    bytes.resize(kSlotListBytes);
+    if (in) in.read(reinterpret_cast<char*>(bytes.data()), kSlotListBytes);
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  }
+  f.descriptions = ParseSlotList(ByteSpan(bytes));
   f.listLoaded = 1;
+}
+
+const SlotLines& SlotListLines() {
+  ReadSlotList();
+  return Form().descriptions;
 }
 
 void BuildSaveLineFormat(const std::string& mapName) {
@@ -250,7 +259,7 @@ bool WriteSlotLine(i32 slot) {
   char number[8];
   std::snprintf(number, sizeof number, "%2d. ", slot + 1);
   const std::string text = number + saveLineTail;
-  std::array<char, kSlotLineBytes + 1> line{};
+  SlotLine line{};
   std::memcpy(line.data(), text.data(), Big5PrefixLength(text, kSlotLineBytes - 1));
 
   std::vector<u8> bytes(kSlotListBytes, 0);

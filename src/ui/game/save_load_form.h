@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/bytes.h"
 #include "core/types.h"
 
 namespace velqara {
@@ -11,6 +12,14 @@ namespace velqara {
 inline constexpr u32 kSlotCount = 10;
 inline constexpr u32 kSlotLineBytes = 36;
 inline constexpr u32 kSlotListBytes = kSlotCount * kSlotLineBytes;
+
+using SlotLine = std::array<char, kSlotLineBytes + 1>;  // always terminated
+using SlotLines = std::array<SlotLine, kSlotCount>;
+// The ten lines of a slot list file's bytes: each line read within its 36
+// bytes; a line the bytes do not reach is the empty-slot line.
+SlotLines ParseSlotList(ByteSpan bytes);
+// The ten lines as the screen holds them (read on the first call).
+const SlotLines& SlotListLines();
 
 // The form object, made and released with the other forms.
 void CreateSaveLoadForm();

@@ -1,0 +1,40 @@
+#pragma once
+// The game's main menu: six entries (status, objects and moves, save and
+// load, settings, back to the game, quit to the title) over the darkened
+// world.
+#include <vector>
+
+#include "core/types.h"
+#include "ui/base/window.h"
+
+namespace velqara {
+
+class MainMenuForm : public UiForm {
+ public:
+  static constexpr i32 kEntries = 6;
+  enum Entry : i32 { kStatus = 0, kObjects = 1, kSaveLoad = 2, kSettings = 3, kBackToGame = 4, kQuit = 5 };
+
+  ~MainMenuForm() override;
+  void OnMouseMove(UiMessage& message, i32 x, i32 y) override;
+  void OnButtonDown(UiMessage& message, i32 x, i32 y) override;
+  void OnKeyDown(UiMessage& message, u32 key) override;
+  void OnCreate() override;
+  void Draw() override;
+
+  // The entry under a point; -1 for none.
+  i32 EntryAt(i32 x, i32 y) const;
+  // What an entry does; (px, py) is the pointer, where the quit question opens.
+  void Choose(i32 entry, i32 px, i32 py);
+
+  i32 selected = -1;
+  std::vector<u8> picture;  // Forms\Form00.bin, a run bitmap
+};
+
+// The form object, made and released with the other forms.
+void CreateMainMenuForm();
+void ReleaseMainMenuForm();
+MainMenuForm* TheMainMenuForm();
+// Back to the game: the settings applied and the menu closed.
+void CloseMenuToGame();
+
+}  // namespace velqara
