@@ -327,14 +327,16 @@ content::Bytes StatusScreen(bool companion) {
   return Compressed(content::EncodeUiBitmap(ToBitmap(cv, paint::kInk)));
 }
 
-// The element bar's marker: a gilt lozenge with a jade heart, on the bars'
-// well.
+// The element bar's marker: a small gilt plaque with a jade lozenge, filling
+// its picture so that it sits as well on the plain well as on a hovered half.
 content::Bytes BarMarker() {
   Canvas cv(9, 12);
-  cv.Fill(cv.All(), [](float x, float y) { return std::abs(x - 4.5f) * 1.15f + std::abs(y - 6.0f) * 0.8f - 4.6f; }, Flat(paint::kInk), 0.9f);
-  cv.Fill(cv.All(), [](float x, float y) { return std::abs(x - 4.5f) * 1.15f + std::abs(y - 6.0f) * 0.8f - 3.7f; }, Gilt(1, 11));
-  cv.Fill(cv.All(), [](float x, float y) { return Ellipse(x, y, 4.5f, 6.0f, 1.5f, 2.0f); }, Flat(kJade.At(0.65f)));
-  return content::EncodeUiBitmap(ToBitmap(cv, kWell));
+  cv.Fill(cv.All(), [](float x, float y) { return paint::Box(x, y, 0, 0, 9, 12); }, Flat(paint::kInk));
+  cv.Fill(cv.All(), [](float x, float y) { return RoundedBox(x, y, 0.8f, 0.8f, 8.2f, 11.2f, 1.5f); }, Gilt(1, 11));
+  cv.Fill(cv.All(), [](float x, float y) { return RoundedBox(x, y, 2.0f, 2.0f, 7.0f, 10.0f, 1.0f); }, Flat(kWell));
+  cv.Fill(cv.All(), [](float x, float y) { return std::abs(x - 4.5f) * 1.2f + std::abs(y - 6.0f) * 0.75f - 2.6f; },
+          [](float x, float y) { return kJade.At(0.9f - 0.08f * (x + y)); });
+  return content::EncodeUiBitmap(ToBitmap(cv, paint::kInk));
 }
 
 // ------------------------------------------------------------------ items
