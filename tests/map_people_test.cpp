@@ -344,8 +344,13 @@ TEST_F(MapPeople, TheVillagePeople) {
     EXPECT_TRUE(content::Big5ToUtf8(text));
     EXPECT_EQ(text.substr(text.size() - 3), "/oo");
   }
-  // Auntie Wang's first talk leads to her second, and changes Shunzi's.
+  // Shunzi gives his key once; Auntie Wang's first talk leads to her
+  // second, and changes what Shunzi says.
+  const u32 key = *ChooseTalkTrigger(7);
+  FireTrigger(key);
+  EXPECT_EQ(storyFlags[demo::kShunziKeyFlag], 1);
   const u32 first = *ChooseTalkTrigger(5), shunziFirst = *ChooseTalkTrigger(7);
+  EXPECT_NE(shunziFirst, key);
   FireTrigger(first);
   EXPECT_EQ(storyFlags[demo::kHeardOfBanditFlag], 1);
   EXPECT_NE(*ChooseTalkTrigger(5), first);
