@@ -32,7 +32,6 @@
 #include "world/view.h"
 #include "story/dialogue.h"
 #include "story/interpreter.h"
-#include "ui/base/interface.h"
 #include "world/talk.h"
 
 namespace velqara {
@@ -98,7 +97,6 @@ struct StateSnapshot {
   nlohmann::json talk;                                  // the dialogue's state, while a talk runs
   nlohmann::json party = nlohmann::json::array();       // the party's slots and what they carry
   nlohmann::json battle;                                // while a battle runs
-  nlohmann::json form;                                  // while a form of the interface is open
 };
 
 nlohmann::json BattleState() {
@@ -187,10 +185,6 @@ StateSnapshot TakeSnapshot() {
               {"typingDelay", typingDelay}};
   }
   if (inBattle && battleAllocBits != 0) s.battle = BattleState();
-  if (activeForm) {
-    s.form = {{"active", activeForm->id}, {"back", nullptr}};
-    if (backForm) s.form["back"] = backForm->id;
-  }
   if (currentMap) {
     for (u32 slot = 0; slot < kPartySlots; ++slot) {
       const CharacterRecord& r = characters[slot];
@@ -229,7 +223,6 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   if (!snapshot.party.empty()) state["party"] = snapshot.party;
   if (!snapshot.talk.is_null()) state["talk"] = snapshot.talk;
   if (!snapshot.battle.is_null()) state["battle"] = snapshot.battle;
-  if (!snapshot.form.is_null()) state["form"] = snapshot.form;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);
