@@ -33,6 +33,7 @@
 #include "velqara-tool/render.h"
 #include "world/effects.h"
 #include "world/map.h"
+#include "ui/data/tables.h"
 #include "world/map_events.h"
 
 namespace velqara {
@@ -202,8 +203,9 @@ TEST(DemoForestPath, LoadsWithItsEntriesAndAnOpenPathToTheEastEdge) {
 }
 
 // Every event cell of the demo's maps names an event of its map's file; the
-// exits lead to entries that hold no event (no sending back and forth), and
-// the one-time find and the ambush's marks lie where the party can stand.
+// exits lead to entries that hold no event (no sending back and forth), the
+// one-time find and the ambush's marks lie where the party can stand, and
+// the village's old crates take a key object from beside them.
 TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
 #ifdef VELQARA_TEST_DEMO
   testing::DemoDataDir demo;
@@ -212,6 +214,8 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
     u32 from, to, entry;
   };
   std::vector<Exit> exits;
+  ASSERT_TRUE(LoadTables(0));
+  u32 itemUsePoints = 0;
   for (u32 map : {demo::kVillageMap, demo::kForestMap}) {
     LoadMap(map);
     ResetMapEvents();
@@ -225,9 +229,18 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
         if (code == 0) continue;
         ASSERT_LE(code, eventCount) << map << ": " << x << "," << y;
         const MapEvent& e = mapEvents[code - 1u];
-        // Step events only: exits, finds, and marks that only set flags.
-        EXPECT_TRUE(e.type == kEventMapExit || e.type == kEventReceive || e.type == 9) << int(e.type);
-        if (e.type == kEventMapExit) {
+        // Step events (exits, finds, and marks that only set flags), and
+        // item-use points, which may stand on the thing used but beside a
+        // cell the leader can stand on, and take a key object.
+        EXPECT_TRUE(e.type == kEventMapExit || e.type == kEventReceive || e.type == 9 || e.type == 6) << int(e.type);
+        if (e.type == 6) {
+          ++itemUsePoints;
+          EXPECT_EQ(ObjectRecord(e.p[0]).keyObject, 1) << "object " << e.p[0];
+          bool besideFree = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) besideFree = besideFree || CollisionAt(static_cast<u32>(static_cast<int>(x) + dx), static_cast<u32>(static_cast<int>(y) + dy)) == 0;
+          EXPECT_TRUE(besideFree) << "item-use point " << x << "," << y;
+        } else if (e.type == kEventMapExit) {
           walkableExitCells += CollisionAt(x, y) == 0;
           exits.push_back({map, e.p[1], e.p[0]});
         } else {
@@ -237,6 +250,8 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
     EXPECT_GT(walkableExitCells, 0u) << map;
   }
   ASSERT_FALSE(exits.empty());
+  EXPECT_GE(itemUsePoints, 1u);
+  FreeTables();
   for (const Exit& exit : exits) {
     EXPECT_TRUE(exit.to == demo::kVillageMap || exit.to == demo::kForestMap) << exit.to;
     LoadMap(exit.to);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,10 @@
 #include "core/debug.h"
 #include "demo/demo.h"
 #include "test_support.h"
+#include "story/talk_picture.h"
+#include "ui/base/file_services.h"
 #include "ui/base/interface.h"
+#include "ui/data/tables.h"
 
 namespace velqara {
 namespace {
@@ -63,6 +67,76 @@ TEST(UiDemo, InterfaceStartsOnTheDemoWithEverythingLoaded) {
   ResetInterface();
 }
 
+// Every menu picture reads as its form reads it (kind, packing) and is
+// whole, at the size of its form's rectangle (corners inclusive) or of the
+// place it is drawn on; every party member's face has its portrait and its
+// strip, and the portraits stay inside the status screen's halves.
+TEST(UiDemo, MenuPicturesReadAsTheirFormsReadThemAtTheirPlacesSizes) {
+  testing::DemoDataDir demo;
+  const struct {
+    const char* name;
+    u32 kind;
+    bool compressed;
+    u32 width, height;
+  } pictures[] = {
+      {"Forms\\Form00.bin", kUiRunBitmapKind, true, 438 - 201 + 1, 360 - 120 + 1},
+      {"Forms\\Form01A.bin", kUiBitmapKind, true, 640, 480},
+      {"Forms\\Form01B.bin", kUiBitmapKind, true, 640, 480},
+      {"Forms\\0001.bin", kUiBitmapKind, false, 9, 12},
+      {"Forms\\Form02.bin", kUiBitmapKind, true, 640, 480},
+      {"Forms\\T01.bin", kUiBitmapKind, true, 270, 54},
+      {"Forms\\T02.bin", kUiBitmapKind, true, 270, 54},
+      {"Forms\\T03.bin", kUiBitmapKind, true, 270, 54},
+      {"Forms\\T04.bin", kUiBitmapKind, true, 270, 54},
+      {"Forms\\Form03.bin", kUiRunBitmapKind, true, 551 - 89 + 1, 407 - 72 + 1},
+      {"Forms\\Form04.bin", kUiRunBitmapKind, true, 512 - 126 + 1, 360 - 120 + 1},
+      {"Forms\\Form05.bin", kUiBitmapKind, true, 138, 195},
+      {"Forms\\Form06.bin", kUiBitmapKind, true, 122, 83},
+      {"Forms\\1000.rle", kUiRunBitmapKind, false, 25, 23},
+  };
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.name);
+    std::string path;
+    ASSERT_TRUE(LocateDataFile(path, "%s", p.name));
+    const auto image = LoadImageFile(p.kind, path, p.compressed);
+    ASSERT_TRUE(image);
+    const auto picture = p.kind == kUiRunBitmapKind ? content::DecodeUiRunBitmap(*image) : content::DecodeUiBitmap(*image);
+    EXPECT_EQ(picture.width, p.width);
+    EXPECT_EQ(picture.height, p.height);
+  }
+  for (u32 id : {1001u, 1002u})
+    for (char letter : {'u', 'v'}) {
+      std::vector<u8> image;
+      ASSERT_TRUE(LoadButtonImage(id, letter, image)) << id << letter;
+      const auto picture = content::DecodeUiRunBitmap(image);
+      EXPECT_EQ(picture.width, 33u);  // the buttons' rectangles, (585, 169)-(617, 184)
+      EXPECT_EQ(picture.height, 16u);
+    }
+
+  ASSERT_TRUE(LoadTables(1));
+  for (u32 member = 1; member <= 5; ++member) {
+    const u32 face = PeopleRecord(member).faceId;
+    SCOPED_TRACE("face " + std::to_string(face));
+    char name[32];
+    std::snprintf(name, sizeof name, "Forms\\H%02u.bin", face);
+    TalkPicture portrait;
+    ASSERT_TRUE(LoadTalkPicture(name, portrait, 2));
+    EXPECT_LE(20 + portrait.width, 190) << "left of the leader's panel";
+    EXPECT_LE(24 + portrait.height, 222) << "inside the leader's half";
+    EXPECT_LE(469 + portrait.width, 629) << "inside the companion's half";
+    EXPECT_LE(235 + portrait.height, 430);
+    std::snprintf(name, sizeof name, "Forms\\S%02u.bin", face);
+    std::string path;
+    ASSERT_TRUE(LocateDataFile(path, "%s", name));
+    const auto strip = LoadImageFile(kUiBitmapKind, path, true);
+    ASSERT_TRUE(strip);
+    const auto picture = content::DecodeUiBitmap(*strip);
+    EXPECT_LE(294 + picture.width, 418u) << "left of the quick objects";
+    EXPECT_LE(10 + picture.height, 86u) << "above the tabs' lower edge";
+  }
+  FreeTables();
+}
+
 #ifdef VELQARA_TOOL
 using testing::RunTool;
 using testing::ToolRun;
@@ -99,6 +173,17 @@ TEST(UiDemo, ToolRendersAndPacksTheDemoPicturesBackToTheSameBytes) {
 
   r = RunTool("render --as frame " + forms + "/0000.bin " + work + "/frame.png");
   EXPECT_EQ(r.status, 0) << r.err;
+
+  // A compressed form picture of each kind, through a PNG and back.
+  const std::string demoForms = (testing::DemoDataDir::root() / "Forms").string();
+  for (const char* kind : {"ui-run-bitmap", "ui-bitmap"}) {
+    const std::string name = kind == std::string("ui-bitmap") ? "/Form05.bin" : "/Form00.bin";
+    r = RunTool(std::string("render --as ") + kind + " --lzo " + demoForms + name + " " + work + "/form.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunTool(std::string("pack --as ") + kind + " --lzo " + work + "/form.bin " + work + "/form.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(work + "/form.bin"), ReadAll(demoForms + name)) << name;
+  }
 }
 
 TEST(UiDemo, ToolPacksAndDumpsIndexedAndLzoFiles) {

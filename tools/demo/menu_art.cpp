@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "content/ui_files.h"
@@ -326,14 +327,16 @@ content::Bytes StatusScreen(bool companion) {
   return Compressed(content::EncodeUiBitmap(ToBitmap(cv, paint::kInk)));
 }
 
-// The element bar's marker: a gilt lozenge with a jade heart, on the bars'
-// well.
+// The element bar's marker: a small gilt plaque with a jade lozenge, filling
+// its picture so that it sits as well on the plain well as on a hovered half.
 content::Bytes BarMarker() {
   Canvas cv(9, 12);
-  cv.Fill(cv.All(), [](float x, float y) { return std::abs(x - 4.5f) * 1.15f + std::abs(y - 6.0f) * 0.8f - 4.6f; }, Flat(paint::kInk), 0.9f);
-  cv.Fill(cv.All(), [](float x, float y) { return std::abs(x - 4.5f) * 1.15f + std::abs(y - 6.0f) * 0.8f - 3.7f; }, Gilt(1, 11));
-  cv.Fill(cv.All(), [](float x, float y) { return Ellipse(x, y, 4.5f, 6.0f, 1.5f, 2.0f); }, Flat(kJade.At(0.65f)));
-  return content::EncodeUiBitmap(ToBitmap(cv, kWell));
+  cv.Fill(cv.All(), [](float x, float y) { return paint::Box(x, y, 0, 0, 9, 12); }, Flat(paint::kInk));
+  cv.Fill(cv.All(), [](float x, float y) { return RoundedBox(x, y, 0.8f, 0.8f, 8.2f, 11.2f, 1.5f); }, Gilt(1, 11));
+  cv.Fill(cv.All(), [](float x, float y) { return RoundedBox(x, y, 2.0f, 2.0f, 7.0f, 10.0f, 1.0f); }, Flat(kWell));
+  cv.Fill(cv.All(), [](float x, float y) { return std::abs(x - 4.5f) * 1.2f + std::abs(y - 6.0f) * 0.75f - 2.6f; },
+          [](float x, float y) { return kJade.At(0.9f - 0.08f * (x + y)); });
+  return content::EncodeUiBitmap(ToBitmap(cv, paint::kInk));
 }
 
 // ------------------------------------------------------------------ items
@@ -347,25 +350,32 @@ void Tabs(Canvas& cv, int current) {
     if (t == current) continue;
     const float x0 = 26.0f + 53 * t;
     const Box b{x0, 38, x0 + 52, 90};
-    cv.Fill(Near(b), [=](float x, float y) { return RoundedBox(x, y, b.x0, b.y0, b.x1, b.y1, 6) - 1.0f; }, Flat(paint::kInk), 0.9f);
-    cv.Fill(Near(b), [=](float x, float y) { return RoundedBox(x, y, b.x0, b.y0, b.x1, b.y1, 6); },
+    Area near = Near(b);
+    near.y1 = kTabY + kTabH;  // the page covers the rest
+    cv.Fill(near, [=](float x, float y) { return RoundedBox(x, y, b.x0, b.y0, b.x1, b.y1, 6) - 1.0f; }, Flat(paint::kInk), 0.9f);
+    cv.Fill(near, [=](float x, float y) { return RoundedBox(x, y, b.x0, b.y0, b.x1, b.y1, 6); },
             [=](float x, float y) { return LacquerAt(x, y, 0.5f - 0.25f * (y - b.y0) / b.H(), 81); });
-    GoldRule(cv, b.Inset(1.5f), 5, 0.4f, 0.6f);
+    cv.Fill(near, [=](float x, float y) { return std::abs(RoundedBox(x, y, b.x0 + 1.5f, b.y0 + 1.5f, b.x1 - 1.5f, b.y1 - 1.5f, 5)) - 0.4f; },
+            Gilt(b.y0, b.y1), 0.6f);
     Glyph(cv, kTabGlyphs[t], static_cast<int>(x0) + 12, 46, 28, Flat(kGold.At(0.42f)), 0.8f);
   }
   // The moves' page, which the current tab opens onto.
   const Box page{28, 87, 358, 289};
   Well(cv, page, 6);
   const float x0 = 26.0f + 53 * current;
-  const Box tab{x0 - 1, 33, x0 + 53, 92};
-  cv.Fill(Near(tab), [=](float x, float y) { return RoundedBox(x, y, tab.x0, tab.y0, tab.x1, tab.y1 + 8, 7) - 1.0f; }, Flat(paint::kInk), 0.9f);
-  cv.Fill(Near(tab), [=](float x, float y) { return RoundedBox(x, y, tab.x0, tab.y0, tab.x1, tab.y1 + 8, 7); },
+  const Box tab{x0 - 1, 35, x0 + 53, 92};
+  // Only within the tab pictures' rows: below them the page is the same
+  // whichever tab is in front.
+  Area near = Near(tab);
+  near.y1 = kTabY + kTabH;
+  cv.Fill(near, [=](float x, float y) { return RoundedBox(x, y, tab.x0, tab.y0, tab.x1, tab.y1 + 8, 7) - 1.0f; }, Flat(paint::kInk), 0.9f);
+  cv.Fill(near, [=](float x, float y) { return RoundedBox(x, y, tab.x0, tab.y0, tab.x1, tab.y1 + 8, 7); },
           [=](float, float y) { return Mix(kJade.At(0.3f), kWell, std::clamp((y - tab.y0) / tab.H(), 0.0f, 1.0f)); });
-  cv.Fill(Near(tab), [=](float x, float y) {
+  cv.Fill(near, [=](float x, float y) {
             return std::max(std::abs(RoundedBox(x, y, tab.x0 + 1.5f, tab.y0 + 1.5f, tab.x1 - 1.5f, tab.y1 + 8, 6)) - 0.6f, y - 86.0f);
           },
           Gilt(tab.y0, tab.y1));
-  Glyph(cv, kTabGlyphs[current], static_cast<int>(x0) + 11, 41, 30, Gilt(41, 71), 0.9f);
+  Glyph(cv, kTabGlyphs[current], static_cast<int>(x0) + 11, 42, 30, Gilt(42, 72), 0.9f);
   // The page's own rules: the two columns and a faint line under each row.
   cv.Fill(Near({192, 92, 195, 284}), [](float x, float y) { return Segment(x, y, 193.5f, 94, 193.5f, 282, 0.45f); }, Flat(kGold.At(0.4f)), 0.6f);
   for (int c = 0; c < 2; ++c)
@@ -472,15 +482,23 @@ std::vector<DataFile> BuildMenuArt() {
   files.push_back({"Forms/Form01A.bin", StatusScreen(false)});
   files.push_back({"Forms/Form01B.bin", StatusScreen(true)});
   files.push_back({"Forms/0001.bin", BarMarker()});
-  {
-    const Canvas items = ItemsCanvas(0);
-    files.push_back({"Forms/Form02.bin", Compressed(content::EncodeUiBitmap(ToBitmap(items, paint::kInk)))});
-  }
+  const content::UiPicture items = ToBitmap(ItemsCanvas(0), paint::kInk);
+  files.push_back({"Forms/Form02.bin", Compressed(content::EncodeUiBitmap(items))});
   for (int t = 1; t <= 4; ++t) {
-    const Canvas items = ItemsCanvas(t);
+    const Canvas other = ItemsCanvas(t);
+    // The tab picture alone must turn the screen into tab t's.
+    const content::UiPicture whole = ToBitmap(other, paint::kInk);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const bool inTabs = x >= kTabX && x < kTabX + kTabW && y >= kTabY && y < kTabY + kTabH;
+        const std::size_t k = static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x);
+        if (!inTabs && whole.pixels[k] != items.pixels[k])
+          throw std::logic_error("the items screen with tab " + std::to_string(t) + " differs outside the tab picture at " +
+                                 std::to_string(x) + "," + std::to_string(y));
+      }
     char name[24];
     std::snprintf(name, sizeof name, "Forms/T%02d.bin", t);
-    files.push_back({name, Compressed(content::EncodeUiBitmap(CropBitmap(items, kTabX, kTabY, kTabW, kTabH, paint::kInk)))});
+    files.push_back({name, Compressed(content::EncodeUiBitmap(CropBitmap(other, kTabX, kTabY, kTabW, kTabH, paint::kInk)))});
   }
   files.push_back({"Forms/Form03.bin", SaveLoad()});
   files.push_back({"Forms/Form04.bin", Settings()});

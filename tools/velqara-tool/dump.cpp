@@ -14,6 +14,7 @@
 #include "velqara-tool/json_bytes.h"
 #include "gfx/image_formats.h"
 #include "velqara-tool/people_json.h"
+#include "velqara-tool/save_json.h"
 #include "velqara-tool/pack_images.h"
 #include "velqara-tool/pack_maps.h"
 #include "velqara-tool/tables_json.h"
@@ -306,6 +307,8 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "pose") return DumpKind::Pose;
   if (n == "mzp") return DumpKind::CompactSprite;
   if (n == "sprite") return DumpKind::Sprite;
+  if (n == "save") return DumpKind::Save;
+  if (n == "slot-list") return DumpKind::SlotList;
   return std::nullopt;
 }
 
@@ -317,6 +320,9 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
     return DumpKind::MapEvents;
   // The story's picture list and pictures: L1 and MP with three digits.
   if (name == "l1") return DumpKind::PictureList;
+  // The saved games: Recd\vol.sN and Recd\Files.idx.
+  if (IsSaveFileName(name)) return DumpKind::Save;
+  if (IsSlotListName(name)) return DumpKind::SlotList;
   if (name == "aaaa") return DumpKind::BackgroundList;
   if (name == "plist") return DumpKind::PortraitList;
   if (name.size() == 8 && name.back() == 'z' && PoseOfFileName(name)) return DumpKind::PoseInfo;
@@ -376,6 +382,8 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::Pose: return "pose";
     case DumpKind::CompactSprite: return "mzp";
     case DumpKind::Sprite: return "sprite";
+    case DumpKind::Save: return "save";
+    case DumpKind::SlotList: return "slot-list";
   }
   return "";
 }
@@ -412,6 +420,8 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
     case DumpKind::StageNames: return DumpStageNames(bytes);
     case DumpKind::Tga: return DumpTga(bytes, error);
     case DumpKind::MapEvents: return DumpEventFile(bytes);
+    case DumpKind::Save: return DumpSaveFile(bytes, error);
+    case DumpKind::SlotList: return DumpSlotList(bytes);
     case DumpKind::PictureList: return DumpPictureList(bytes);
     case DumpKind::StoryPicture: return DumpStoryPicture(bytes, error);
     case DumpKind::BackgroundList: return DumpBackgroundList(bytes);

@@ -47,6 +47,8 @@ enum class DumpKind {
   Pose,                // "pose", also by the names ENNN_PP and PNNN_PP (with the "t" table)
   CompactSprite,       // "mzp", also by the extension .MZP
   Sprite,              // "sprite", also by the name NNNM in a folder BK
+  Save,                // "save", also by the name vol.sN (Recd\vol.sN)
+  SlotList,            // "slot-list", also by the name Files.idx (Recd\Files.idx)
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
 // "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang",

@@ -28,6 +28,7 @@
 #include "velqara-tool/tables_json.h"
 #include "velqara-tool/ui_commands.h"
 #include "velqara-tool/render.h"
+#include "velqara-tool/save_json.h"
 #include "velqara-tool/text_tool.h"
 #include "velqara-tool/story_commands.h"
 #include "velqara-tool/talk_commands.h"
@@ -56,7 +57,8 @@ const char* const kUsage =
     "                              stage-names, tga, evn, picture-list,\n"
     "                              story-picture, background-list,\n"
     "                              portrait-list, pose-info, cfont, pose, mzp,\n"
-    "                              sprite; by default the file's extension, or\n"
+    "                              sprite, save, slot-list; by default the\n"
+    "                              file's extension, or\n"
     "                              EvnNNNNN: evn, L1: picture-list, MPnnn:\n"
     "                              story-picture, AAAA: background-list, Plist:\n"
     "                              portrait-list, ENNN_PPz and PNNN_PPz:\n"
@@ -64,7 +66,8 @@ const char* const kUsage =
     "                              without hits; CFONT: cfont, ENNN_PP and\n"
     "                              PNNN_PP: pose, *.MZP: mzp, NNNM in BK:\n"
     "                              sprite; Number1, Number2, Many, MOUSE and\n"
-    "                              HITBNNN: imageset)\n"
+    "                              HITBNNN: imageset; vol.sN: save,\n"
+    "                              Files.idx: slot-list)\n"
     "  dump [--as script] FILE.db  a story script in its text form\n"
     "  dump --as talk FILE         a map's talk file (Map\\TlkNNNNN) in its text\n"
     "                              form: UTF-8 with the talk's marks as written\n"
@@ -101,6 +104,9 @@ const char* const kUsage =
     "  pack sprite IN.png OUT [--hot X,Y]\n"
     "                              a palette sprite with a hot spot (the\n"
     "                              overlay GW\\BK\\NNNM) from a PNG\n"
+    "  pack save|slot-list IN.json OUT\n"
+    "                              a saved game (Recd\\vol.sN) or the save-slot\n"
+    "                              list (Recd\\Files.idx) from its dump\n"
     "  pack --as KIND OUT INPUT... write an interface file from its parts\n"
     "  pack IN.json OUT            write a font or Lang.str from its JSON dump\n"
     "  path --data DIR MAP FX FY TX TY\n"
@@ -217,6 +223,17 @@ const char* const kDumpUsage =
     "       streamBytes, complete, size, trailing\n"
     "  sprite  one palette sprite with a hot spot (GW\\BK\\NNNM, the overlay):\n"
     "       the same and xOffset, yOffset, hotSpot\n"
+    "  save  a saved game (Recd\\vol.sN, known by its name): loadable (whether\n"
+    "       the game would load it), map, leaderCellX, leaderCellY, moveMode,\n"
+    "       companionSlot, partyShapes, storyFlags (the flags that are set;\n"
+    "       flagValues for any other value), members (slot, profile with every\n"
+    "       person field and the name as UTF-8, skills, items as {id, count},\n"
+    "       equipment, purse, recordTag, cellX, cellY, itemKinds and the\n"
+    "       reserved fields), settings (musicLevel, effectLevel, textSpeed,\n"
+    "       walkingSpeed, battleSpeed). `velqara-tool pack save` turns it back.\n"
+    "  slot-list  the save-slot list (Recd\\Files.idx, known by its name): size,\n"
+    "       lines (slot, text as UTF-8, bytes as hex when the text alone would\n"
+    "       not give the line back), partial, trailing; `pack slot-list` back.\n"
     "  The battle's files warn (\"warnings\", also on stderr) where the battle\n"
     "  would read less than the file holds.\n"
     "\n"
@@ -350,7 +367,8 @@ int Dump(const Args& args) {
   using velqara::tool::DumpKind;
   const std::string kinds =
       "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, chr-ani, indexed, lzo, icons, ui-bitmap, ui-run-bitmap, "
-      "f0, f1, lang, sty, tlk, stage-names, tga, background-list, portrait-list, pose-info, cfont, pose, mzp or sprite";
+      "f0, f1, lang, sty, tlk, stage-names, tga, background-list, portrait-list, pose-info, cfont, pose, mzp, sprite, save "
+      "or slot-list";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines, compactEntries;
@@ -777,6 +795,7 @@ int main(int argc, char** argv) {
     if (!rest.empty() && (rest[0] == "story-picture" || rest[0] == "picture-list"))
       return velqara::tool::PackStoryPictureCommand(rest);
     if (!rest.empty() && velqara::tool::IsTalkPackKind(rest[0])) return velqara::tool::PackTalkCommand(rest);
+    if (!rest.empty() && velqara::tool::IsSavePackKind(rest[0])) return velqara::tool::PackSaveCommand(rest);
     if (WantsHelp(rest)) {
       Pack(rest);
       std::fputs("\n", stdout);
@@ -793,6 +812,8 @@ int main(int argc, char** argv) {
       std::fputs(velqara::tool::kPackTalkUsage, stdout);
       std::fputs("\n", stdout);
       std::fputs(velqara::tool::kPackBattleUsage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackSaveUsage, stdout);
       std::fputs("\n", stdout);
     }
     for (const std::string& a : rest)

@@ -237,6 +237,20 @@ std::size_t TableRecordSize(TableKind kind) {
   return 0;
 }
 
+nlohmann::ordered_json DumpPersonRecord(ByteSpan record) {
+  if (record.size() != kPersonRecordBytes) return {};
+  return DumpRecord(TableKind::People, record);
+}
+
+bool PackPersonRecord(const nlohmann::json& fields, std::span<u8> record, std::string& error) {
+  if (record.size() != kPersonRecordBytes) {
+    error = "a person record is " + std::to_string(kPersonRecordBytes) + " bytes";
+    return false;
+  }
+  std::fill(record.begin(), record.end(), 0);
+  return PackRecord(TableKind::People, fields, record.data(), error);
+}
+
 nlohmann::ordered_json DumpTable(TableKind kind, ByteSpan file, std::string& error) {
   const std::size_t size = TableRecordSize(kind);
   Table t;

@@ -3,6 +3,7 @@
 // Object.dbo and Kungfu.dbk, and `velqara-tool pack table`, which rebuilds
 // a table from its dump byte for byte.
 #include <optional>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -26,5 +27,11 @@ nlohmann::ordered_json DumpTable(TableKind kind, ByteSpan file, std::string& err
 // The file a dump describes (the dump's "kind" names the table); none with
 // a message in `error` for a field of the wrong type or out of range.
 std::optional<std::vector<u8>> PackTable(const nlohmann::json& dump, std::string& error);
+
+// One person record (the 200 bytes of a People.dbc record or of a save's
+// profile) with the fields a table dump gives it, and back into `record`
+// (fields left out are 0); false with `error` as PackTable.
+nlohmann::ordered_json DumpPersonRecord(ByteSpan record);
+bool PackPersonRecord(const nlohmann::json& fields, std::span<u8> record, std::string& error);
 
 }  // namespace velqara::tool

@@ -105,10 +105,11 @@ const char* const kRenderUsage =
     "                 framed highlight of 5 x 3 tiles, in the highlight's purple\n"
     "                 with the coverage as alpha\n"
     "\n"
-    "--lzo  the FILE is an LZO file (the form pictures): unpack it first\n";
+    "--lzo  the FILE is an LZO file (the form pictures Forms\\Form00.bin ...,\n"
+    "       Forms\\T01.bin, Forms\\S01.bin): unpack it first\n";
 
 const char* const kPackUsage =
-    "Usage: velqara-tool pack --as KIND [--best] OUT INPUT...\n"
+    "Usage: velqara-tool pack --as KIND [--best] [--lzo] OUT INPUT...\n"
     "\n"
     "Writes OUT from its parts. Kinds:\n"
     "  indexed        OUT ENTRY...   an indexed file of the given files, in order\n"
@@ -117,6 +118,8 @@ const char* const kPackUsage =
     "  ui-bitmap      OUT PNG        a UI bitmap of the PNG (alpha ignored)\n"
     "  ui-run-bitmap  OUT PNG        a UI run bitmap; pixels of alpha below 128\n"
     "                                are left transparent\n"
+    "                 with --lzo either of the two is written as an LZO file\n"
+    "                 (the form pictures are; --best packs tighter)\n"
     "  icons          OUT JSON       an icon table from a list such as\n"
     "                 {\"icons\": [{\"x\": 1, \"y\": 1, \"image\": \"gourd.png\",\n"
     "                 \"kind\": \"run-bitmap\"}]} (kind bitmap or run-bitmap; image\n"
@@ -264,7 +267,7 @@ int RenderCommand(const Args& args) {
   if (!ReadBytes(files[0], bytes)) return Fail(kBadArguments, "render: cannot read " + files[0]);
   if (lzo) {
     LzoUnpackResult r = UnpackLzo(bytes);
-    if (r.status != LzoStatus::Ok) return Fail(kBadArguments, "render: " + files[0] + " is not a sound LZO file");
+    if (r.status != LzoStatus::Ok) return Fail(kFailed, "render: " + files[0] + " is not a whole LZO file");
     bytes = std::move(r.bytes);
   }
   u32 width = 0, height = 0;
@@ -343,16 +346,19 @@ int PackCommand(const Args& args) {
       return kOk;
     }
   std::string kind;
-  bool best = false;
+  bool best = false, lzo = false;
   Args files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--as" && i + 1 < args.size()) kind = args[++i];
     else if (args[i] == "--best") best = true;
+    else if (args[i] == "--lzo") lzo = true;
     else if (!args[i].empty() && args[i][0] == '-') return Fail(kBadArguments, "pack: unknown option " + args[i]);
     else files.push_back(args[i]);
   }
   if (kind.empty()) return Fail(kBadArguments, "pack: name what to make with --as KIND");
   if (files.size() < 2) return Fail(kBadArguments, "pack takes OUT and its inputs");
+  if (lzo && kind != "ui-bitmap" && kind != "ui-run-bitmap")
+    return Fail(kBadArguments, "pack: --lzo goes with --as ui-bitmap or ui-run-bitmap (or pack --as lzo)");
   const std::string out = files[0];
   const Args inputs(files.begin() + 1, files.end());
   content::Bytes result;
@@ -377,6 +383,7 @@ int PackCommand(const Args& args) {
       if (!p) return Fail(kBadArguments, "pack: " + error);
       if (kind == "ui-bitmap") p->opaque.clear();
       result = kind == "ui-bitmap" ? content::EncodeUiBitmap(*p) : content::EncodeUiRunBitmap(*p);
+      if (lzo) result = content::PackLzo(result, best);
     } else if (kind == "icons") {
       if (inputs.size() != 1) return Fail(kBadArguments, "pack --as icons takes OUT and one JSON list");
       std::ifstream in(inputs[0]);
