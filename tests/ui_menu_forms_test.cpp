@@ -4,9 +4,16 @@
 // through their input.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -799,6 +806,38 @@ TEST_F(MenuForms, ConfirmationDoesWhatItsModeAsks) {
   EXPECT_EQ(activeForm, nullptr);
   EXPECT_EQ(backForm, nullptr);
 }
+
+// ------------------------------------------------------------ in the game
+
+#if defined(VELQARA_BINARY) && defined(VELQARA_TEST_DEMO)
+TEST(MenuInTheGame, ARightClickOpensTheMenuAndItsFormsTakeTheInput) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("velqara-menu-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // The interface reads the cursor point at the end of each frame pass, so
+  // every pointer position is sent on two frames. The settings entry is
+  // the fourth row; the click in the world afterwards falls outside the
+  // settings and must not walk the party.
+  std::ofstream(dir / "menu.txt") << "20 move 320 240\n21 rdown 320 240\n22 rup 320 240\n"
+                                     "30 move 300 250\n31 move 300 251\n40 ldown 300 251\n41 lup 300 251\n"
+                                     "50 move 60 420\n51 move 60 421\n60 ldown 60 421\n61 lup 60 421\n";
+  const fs::path state = dir / "state.json";
+  const std::string cmd = std::string(VELQARA_BINARY) + " --data " + VELQARA_TEST_DEMO +
+                          " --headless --frames 120 --start-map 110 --entry 10 --input " + (dir / "menu.txt").string() +
+                          " --state-out " + state.string() + " >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream in(state);
+  const auto j = nlohmann::json::parse(in);
+  // Without the menu the party would still be on its way to the click.
+  ASSERT_GE(j["characters"].size(), 1u) << j.dump();
+  EXPECT_EQ(j["characters"][0]["slot"], 0);
+  EXPECT_EQ(j["characters"][0]["action"], 0);
+  if (j.contains("form")) EXPECT_EQ(j["form"]["active"], 103);
+  fs::remove_all(dir);
+}
+#endif
 
 }  // namespace
 }  // namespace velqara
