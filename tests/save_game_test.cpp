@@ -9,7 +9,11 @@
 #include "core/clock.h"
 #include "game/game_state.h"
 #include "test_support.h"
+#include "platform/messages.h"
+#include "ui/base/interface.h"
 #include "ui/data/lang_str.h"
+#include "ui/game/confirm_form.h"
+#include "ui/game/menu_common.h"
 #include "ui/game/save_load_form.h"
 #include "world/characters.h"
 #include "world/map_events.h"
@@ -324,6 +328,59 @@ TEST_F(SaveGameTest, ASlotListIsReadWithinItsBytes) {
   EXPECT_EQ(std::string(lines[0].data()), std::string(36, 'A'));
   EXPECT_STREQ(lines[1].data(), " 2. ");
   EXPECT_STREQ(lines[9].data(), "10. ");
+}
+
+// The screen's input: keys stay within the thirteen entries; opened from the
+// title there is no save; a load needs a slot holding a save, whatever its
+// line says.
+TEST_F(SaveGameTest, TheScreenChoosesOnlyWhatCanBeDone) {
+  ScratchDataDir dir("save-screen");
+  ParseLangStr({'x', '\r', '\n'});
+  CreateSaveLoadForm();
+  CreateConfirmForm();
+  auto& form = *static_cast<SaveLoadForm*>(SaveLoadFormPtr());
+  auto key = [&](u32 vk) { DispatchInput(*activeForm, platform::kMsgKeyDown, vk, 0); };
+  auto point = [&](i32 x, i32 y) {
+    cursorPointX = x;
+    cursorPointY = y;
+    DispatchInput(*activeForm, platform::kMsgMouseMove, 0, 0);
+  };
+
+  OpenSaveLoad(1);
+  EXPECT_EQ(form.chosen, 0);
+  for (int k = 0; k < 13; ++k) key(40);  // Down, from none
+  EXPECT_EQ(form.hovered, 12);
+  point(89 + 104 + 5, 72 + 12 + 29 * 10 + 5);  // where the save button would be
+  EXPECT_EQ(form.hovered, 10);
+  point(89 + 104 + 5, 72 + 12 + 29 * 3 + 26);  // the gap under a row: no change
+  EXPECT_EQ(form.hovered, 10);
+  key(13);
+  EXPECT_EQ(activeForm, &form) << "no save from the title";
+
+  // Load on a slot whose line is empty and which has no save: nothing.
+  point(89 + 104 + 5, 72 + 12 + 29 * 2 + 5);
+  key(13);
+  EXPECT_EQ(form.chosen, 2);
+  point(89 + 104 + 85 + 5, 72 + 12 + 29 * 10 + 5);
+  EXPECT_EQ(form.hovered, 11);
+  key(13);
+  EXPECT_EQ(activeForm, &form);
+  // A valid save makes the same line loadable.
+  MakeGame();
+  ASSERT_TRUE(SaveGame(2));
+  key(13);
+  EXPECT_EQ(activeForm, ConfirmFormPtr());
+  ShowForm(nullptr);
+
+  // With no entry hovered a choice chooses no slot, and load does nothing.
+  key(27);  // back: hovered and chosen cleared, the interface closed
+  EXPECT_EQ(activeForm, nullptr);
+  OpenSaveLoad(1);
+  form.hovered = -1;
+  key(13);
+  EXPECT_EQ(form.chosen, -1);
+  ReleaseConfirmForm();
+  ShowForm(nullptr);
 }
 
 TEST(SaveFileNames, TheSlotIsWrittenWithAtLeastOneDigit) {

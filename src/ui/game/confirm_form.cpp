@@ -35,29 +35,9 @@ i32 ConfirmForm::EntryAt(i32 x, i32 y) const {
   return EntryRowAt(x, y, left + kRowX, top + kRowY, kRowWidth, kRowHeight, kEntries);
 }
 
-void ConfirmForm::OnMouseMove(UiMessage&, i32 x, i32 y) { selected = EntryAt(x, y); }
+void ConfirmForm::CloseList() { Close(); }
 
-void ConfirmForm::OnButtonDown(UiMessage& message, i32 x, i32 y) {
-  if (!LeftButtonHeld(message.wParam)) return;
-  const i32 entry = EntryAt(x, y);
-  if (entry < 0) return;
-  selected = entry;
-  Choose(entry);
-}
-
-void ConfirmForm::OnKeyDown(UiMessage&, u32 key) {
-  switch (ClassifyFormKey(key)) {
-    case FormKey::Choose:
-      if (selected >= 0) Choose(selected);
-      break;
-    case FormKey::Close: Close(); break;
-    case FormKey::Back: selected = StepSelection(selected, kEntries, false); break;
-    case FormKey::Forward: selected = StepSelection(selected, kEntries, true); break;
-    case FormKey::Other: break;
-  }
-}
-
-void ConfirmForm::Choose(i32 entry) {
+void ConfirmForm::Choose(i32 entry, i32, i32) {
   if (entry != kYes && entry != kNo) return;
   PlaySoundEffect(kChoiceSound);
   if (entry == kNo) {

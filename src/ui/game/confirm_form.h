@@ -4,29 +4,27 @@
 #include <vector>
 
 #include "core/types.h"
-#include "ui/base/window.h"
+#include "ui/game/menu_common.h"
 
 namespace velqara {
 
-class ConfirmForm : public UiForm {
+class ConfirmForm : public EntryListForm {
  public:
   static constexpr i32 kEntries = 2;
   static constexpr i32 kYes = 0;
   static constexpr i32 kNo = 1;
 
   ~ConfirmForm() override;
-  void OnMouseMove(UiMessage& message, i32 x, i32 y) override;
-  void OnButtonDown(UiMessage& message, i32 x, i32 y) override;
-  void OnKeyDown(UiMessage& message, u32 key) override;
   void OnCreate() override;
   void Draw() override;
 
-  i32 EntryAt(i32 x, i32 y) const;
-  void Choose(i32 entry);
+  i32 EntryAt(i32 x, i32 y) const override;
+  i32 EntryCount() const override { return kEntries; }
+  void CloseList() override;
+  void Choose(i32 entry, i32 px, i32 py) override;
   // Yes, by mode.
   void Confirm();
 
-  i32 selected = -1;
   u32 mode = 0;  // kConfirmSave ... kConfirmQuit
   i32 a = 0;     // the slot; or the member
   i32 b = 0;     // the quick slot

@@ -368,14 +368,11 @@ void ItemsForm::Draw() {
       DrawIcon(0, x + 1, y - 2);
     }
 
-    // Quick objects.
-    for (i32 k = 0; k < kQuickSlots; ++k) {
-      const u16 id = record->equipment[static_cast<u32>(k)];
-      if (id == 0) continue;
-      const i32 y = kQuickY + kObjectRowStep * k;
+    // One object's row: the highlight when hovered (which also describes
+    // it), the icon by kind and the name.
+    const auto objectRow = [&](u16 id, i32 y, bool hovered, u16 colour) {
       const ObjectEntry& object = ObjectRecord(id);
-      u16 colour = uiColours.normal;
-      if (hover == kHoverQuickObject + k) {
+      if (hovered) {
         DrawHighlight(kObjectX, y, 150, 24, true);
         colour = uiColours.selected;
         describedKind = Described::Object;
@@ -383,6 +380,12 @@ void ItemsForm::Draw() {
       }
       DrawIcon(ObjectIconKind(object), 421, y);
       PrintLabel(448, y + 5, FieldText(object.name).c_str(), colour);
+    };
+
+    // Quick objects.
+    for (i32 k = 0; k < kQuickSlots; ++k) {
+      const u16 id = record->equipment[static_cast<u32>(k)];
+      if (id != 0) objectRow(id, kQuickY + kObjectRowStep * k, hover == kHoverQuickObject + k, uiColours.normal);
     }
 
     // The object list from `scroll`.
@@ -393,15 +396,8 @@ void ItemsForm::Draw() {
       const u16 count = record->itemCounts[entry];
       const i32 y = kListY + kObjectRowStep * k;
       const ObjectEntry& object = ObjectRecord(id);
-      u16 colour = object.keyObject ? uiColours.keyObject : object.usable ? uiColours.usableObject : uiColours.normal;
-      if (hover == kHoverObjectRow + k) {
-        DrawHighlight(kObjectX, y, 150, 24, true);
-        colour = uiColours.selected;
-        describedKind = Described::Object;
-        describedNumber = id;
-      }
-      DrawIcon(ObjectIconKind(object), 421, y);
-      PrintLabel(448, y + 5, FieldText(object.name).c_str(), colour);
+      const u16 colour = object.keyObject ? uiColours.keyObject : object.usable ? uiColours.usableObject : uiColours.normal;
+      objectRow(id, y, hover == kHoverObjectRow + k, colour);
       if (count > 1) {
         char text[16];
         std::snprintf(text, sizeof text, "%2d", static_cast<int>(count));

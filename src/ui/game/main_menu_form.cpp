@@ -29,27 +29,7 @@ i32 MainMenuForm::EntryAt(i32 x, i32 y) const {
   return EntryRowAt(x, y, left + kRowX, top + kRowY, kRowWidth, kRowHeight, kEntries);
 }
 
-void MainMenuForm::OnMouseMove(UiMessage&, i32 x, i32 y) { selected = EntryAt(x, y); }
-
-void MainMenuForm::OnButtonDown(UiMessage& message, i32 x, i32 y) {
-  if (!LeftButtonHeld(message.wParam)) return;
-  const i32 entry = EntryAt(x, y);
-  if (entry < 0) return;
-  selected = entry;
-  Choose(entry, x, y);
-}
-
-void MainMenuForm::OnKeyDown(UiMessage& message, u32 key) {
-  switch (ClassifyFormKey(key)) {
-    case FormKey::Choose:
-      if (selected >= 0) Choose(selected, static_cast<i32>(message.x), static_cast<i32>(message.y));
-      break;
-    case FormKey::Close: CloseMenuToGame(); break;
-    case FormKey::Back: selected = StepSelection(selected, kEntries, false); break;
-    case FormKey::Forward: selected = StepSelection(selected, kEntries, true); break;
-    case FormKey::Other: break;
-  }
-}
+void MainMenuForm::CloseList() { CloseMenuToGame(); }
 
 void MainMenuForm::Choose(i32 entry, i32 px, i32 py) {
   if (entry < 0 || entry >= kEntries) return;

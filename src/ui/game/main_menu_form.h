@@ -5,28 +5,25 @@
 #include <vector>
 
 #include "core/types.h"
-#include "ui/base/window.h"
+#include "ui/game/menu_common.h"
 
 namespace velqara {
 
-class MainMenuForm : public UiForm {
+class MainMenuForm : public EntryListForm {
  public:
   static constexpr i32 kEntries = 6;
   enum Entry : i32 { kStatus = 0, kObjects = 1, kSaveLoad = 2, kSettings = 3, kBackToGame = 4, kQuit = 5 };
 
   ~MainMenuForm() override;
-  void OnMouseMove(UiMessage& message, i32 x, i32 y) override;
-  void OnButtonDown(UiMessage& message, i32 x, i32 y) override;
-  void OnKeyDown(UiMessage& message, u32 key) override;
   void OnCreate() override;
   void Draw() override;
 
-  // The entry under a point; -1 for none.
-  i32 EntryAt(i32 x, i32 y) const;
+  i32 EntryAt(i32 x, i32 y) const override;
+  i32 EntryCount() const override { return kEntries; }
+  void CloseList() override;
   // What an entry does; (px, py) is the pointer, where the quit question opens.
-  void Choose(i32 entry, i32 px, i32 py);
+  void Choose(i32 entry, i32 px, i32 py) override;
 
-  i32 selected = -1;
   std::vector<u8> picture;  // Forms\Form00.bin, a run bitmap
 };
 

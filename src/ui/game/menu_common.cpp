@@ -341,4 +341,26 @@ void OpenConfirm(u32 mode, i32 a, i32 b, i32 px, i32 py, bool toBottom) {
   PushForm(form);
 }
 
+void EntryListForm::OnMouseMove(UiMessage&, i32 x, i32 y) { selected = EntryAt(x, y); }
+
+void EntryListForm::OnButtonDown(UiMessage& message, i32 x, i32 y) {
+  if (!LeftButtonHeld(message.wParam)) return;
+  const i32 entry = EntryAt(x, y);
+  if (entry < 0) return;
+  selected = entry;
+  Choose(entry, x, y);
+}
+
+void EntryListForm::OnKeyDown(UiMessage& message, u32 key) {
+  switch (ClassifyFormKey(key)) {
+    case FormKey::Choose:
+      if (selected >= 0) Choose(selected, static_cast<i32>(message.x), static_cast<i32>(message.y));
+      break;
+    case FormKey::Close: CloseList(); break;
+    case FormKey::Back: selected = StepSelection(selected, EntryCount(), false); break;
+    case FormKey::Forward: selected = StepSelection(selected, EntryCount(), true); break;
+    case FormKey::Other: break;
+  }
+}
+
 }  // namespace velqara

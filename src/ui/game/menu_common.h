@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "ui/base/window.h"
 #include "world/characters.h"
 
 namespace velqara {
@@ -120,6 +121,27 @@ void DarkenScreen();
 // A form picture: found with LocateDataFile and read with LoadImageFile;
 // empty when it is missing or cannot be read.
 std::vector<u8> LoadFormPicture(const char* name, u32 kind, bool compressed);
+
+// A form of a column of entries chosen with the pointer or the keys: the
+// entry under the pointer is `selected`; a left press chooses the entry
+// under it, Enter / 'Y' / F10 the selected one; the other keys of
+// ClassifyFormKey close the form or move the selection.
+class EntryListForm : public UiForm {
+ public:
+  void OnMouseMove(UiMessage& message, i32 x, i32 y) override;
+  void OnButtonDown(UiMessage& message, i32 x, i32 y) override;
+  void OnKeyDown(UiMessage& message, u32 key) override;
+
+  // The entry under a point; -1 for none.
+  virtual i32 EntryAt(i32 x, i32 y) const = 0;
+  // What an entry does; (px, py) is the pointer, where a pop-up opens.
+  virtual void Choose(i32 entry, i32 px, i32 py) = 0;
+  // Esc, 'X' and F9.
+  virtual void CloseList() = 0;
+  virtual i32 EntryCount() const = 0;
+
+  i32 selected = -1;
+};
 
 // --- opening forms from other forms
 // Where a pop-up of the given size opens for a pointer at (px, py); with

@@ -61,29 +61,9 @@ bool ObjectActionForm::Enabled(i32 entry) const {
   }
 }
 
-void ObjectActionForm::OnMouseMove(UiMessage&, i32 x, i32 y) { selected = EntryAt(x, y); }
+void ObjectActionForm::CloseList() { Close(); }
 
-void ObjectActionForm::OnButtonDown(UiMessage& message, i32 x, i32 y) {
-  if (!LeftButtonHeld(message.wParam)) return;
-  const i32 entry = EntryAt(x, y);
-  if (entry < 0) return;
-  selected = entry;
-  Choose(entry);
-}
-
-void ObjectActionForm::OnKeyDown(UiMessage&, u32 key) {
-  switch (ClassifyFormKey(key)) {
-    case FormKey::Choose:
-      if (selected >= 0) Choose(selected);
-      break;
-    case FormKey::Close: Close(); break;
-    case FormKey::Back: selected = StepSelection(selected, kEntries, false); break;
-    case FormKey::Forward: selected = StepSelection(selected, kEntries, true); break;
-    case FormKey::Other: break;
-  }
-}
-
-void ObjectActionForm::Choose(i32 entry) {
+void ObjectActionForm::Choose(i32 entry, i32, i32) {
   if (entry < 0 || entry >= kEntries || !Enabled(entry)) return;
   PlaySoundEffect(kChoiceSound);
   if (entry == kClose) {

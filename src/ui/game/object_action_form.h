@@ -5,29 +5,27 @@
 #include <vector>
 
 #include "core/types.h"
-#include "ui/base/window.h"
+#include "ui/game/menu_common.h"
 
 namespace velqara {
 
-class ObjectActionForm : public UiForm {
+class ObjectActionForm : public EntryListForm {
  public:
   static constexpr i32 kEntries = 5;
   enum Entry : i32 { kMakeQuick = 0, kUse = 1, kUseHere = 2, kGive = 3, kClose = 4 };
 
   ~ObjectActionForm() override;
-  void OnMouseMove(UiMessage& message, i32 x, i32 y) override;
-  void OnButtonDown(UiMessage& message, i32 x, i32 y) override;
-  void OnKeyDown(UiMessage& message, u32 key) override;
   void OnCreate() override;
   void Draw() override;
 
-  i32 EntryAt(i32 x, i32 y) const;
+  i32 EntryAt(i32 x, i32 y) const override;
+  i32 EntryCount() const override { return kEntries; }
+  void CloseList() override;
   // Whether an entry can be chosen for the current member and object.
   bool Enabled(i32 entry) const;
   // What an entry does; a disabled one does nothing.
-  void Choose(i32 entry);
+  void Choose(i32 entry, i32 px, i32 py) override;
 
-  i32 selected = -1;
   i32 member = 0;  // 0 the leader, 1 the companion
   u16 object = 0;  // the object's number
   std::vector<u8> picture;  // Forms\Form05.bin, a bitmap

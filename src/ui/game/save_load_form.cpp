@@ -38,103 +38,92 @@ constexpr const char kLoadFailed[] = "\xb0\x4f\xbf\xfd\xa4\x77\xb7\x6c\xc3\x61\x
 
 }  // namespace
 
-class SaveLoadForm : public UiForm {
- public:
-  void OnCreate() override {
-    std::string path;
-    if (LocateDataFile(path, "Forms\\Form03.bin"))
-      if (auto p = LoadImageFile(kUiRunBitmapKind, path, true)) picture = std::move(*p);
-    ReadSlotList();
-  }
-  void OnMouseMove(UiMessage&, i32 x, i32 y) override { TrackPointer(x, y); }
-  void OnButtonDown(UiMessage& message, i32 x, i32 y) override {
-    if ((message.wParam & 1) == 0) return;
-    TrackPointer(x, y);
-    Choose(x, y);
-  }
-  void OnKeyDown(UiMessage& message, u32 key) override {
-    (void)message;
-    switch (key) {
-      case 13: case 'Y': case 121:
-        Choose(cursorPointX, cursorPointY);
-        break;
-      case 27: case 'X': case 120:
-        PlaySoundEffect(0);
-        Back();
-        break;
-      case 37: case 38:
-        hovered = hovered <= 0 ? 0 : hovered - 1;
-        break;
-      case 39: case 40:
-        hovered = hovered < 0 ? 0 : std::min(hovered + 1, kHoverBack);
-        break;
-      default:
-        break;
-    }
-  }
-  void Draw() override;
+void SaveLoadForm::OnCreate() {
+  std::string path;
+  if (LocateDataFile(path, "Forms\\Form03.bin"))
+    if (auto p = LoadImageFile(kUiRunBitmapKind, path, true)) picture = std::move(*p);
+  ReadSlotList();
+}
 
-  // The entry under the pointer, when there is one; otherwise `hovered`
-  // keeps the last entry the pointer crossed.
-  void TrackPointer(i32 x, i32 y) {
-    const i32 dx = x - (left + kRowX);
-    const i32 dy = y - (top + kRowY);
-    if (dx < 0 || dx >= kRowWidth || dy < 0) return;
-    const i32 row = dy / kRowPitch;
-    if (dy - kRowPitch * row >= kRowHeight) return;
-    const i32 entry = row < 10 ? row : row == 10 ? 10 + dx / kButtonWidth : -1;
-    if (entry >= 0 && entry <= kHoverBack) hovered = entry;
-  }
+void SaveLoadForm::OnMouseMove(UiMessage&, i32 x, i32 y) { TrackPointer(x, y); }
 
-  void Choose(i32 px, i32 py) {
-    PlaySoundEffect(0);
-    notice.clear();
-    if (hovered < 0) {
-      chosen = -1;
-      return;
-    }
-    if (hovered < 10) {
-      chosen = hovered;
-      return;
-    }
-    if (hovered == kHoverSave) {
-      if (titleMode == 0) OpenConfirm(kConfirmSave, chosen, 0, px, py, false);
-      return;
-    }
-    if (hovered == kHoverLoad) {
-      if (chosen < 0 || chosen >= static_cast<i32>(kSlotCount)) return;
-      if (SlotShowsEmpty(chosen) && !SaveExists(chosen)) return;
-      OpenConfirm(kConfirmLoad, chosen, 0, px, py, false);
-      return;
-    }
-    Back();
-  }
+void SaveLoadForm::OnButtonDown(UiMessage& message, i32 x, i32 y) {
+  if ((message.wParam & 1) == 0) return;
+  TrackPointer(x, y);
+  Choose(x, y);
+}
 
-  void Back() {
-    hovered = chosen = -1;
-    notice.clear();
-    if (titleMode == 0) {
-      ShowForm(MainMenuFormPtr());
-    } else {
-      ApplySettings();
-      ShowForm(nullptr);
-    }
+void SaveLoadForm::OnKeyDown(UiMessage&, u32 key) {
+  switch (key) {
+    case 13: case 'Y': case 121:
+      Choose(cursorPointX, cursorPointY);
+      break;
+    case 27: case 'X': case 120:
+      PlaySoundEffect(0);
+      Back();
+      break;
+    case 37: case 38:
+      hovered = hovered <= 0 ? 0 : hovered - 1;
+      break;
+    case 39: case 40:
+      hovered = hovered < 0 ? 0 : std::min(hovered + 1, kHoverBack);
+      break;
+    default:
+      break;
   }
+}
 
-  bool SlotShowsEmpty(i32 slot) const {
-    const char* line = descriptions[static_cast<std::size_t>(slot)].data();
-    const char* empty = LangLine(23);
-    return std::strlen(line) >= 4 && std::strcmp(line + 4, empty ? empty : "") == 0;
+void SaveLoadForm::TrackPointer(i32 x, i32 y) {
+  const i32 dx = x - (left + kRowX);
+  const i32 dy = y - (top + kRowY);
+  if (dx < 0 || dx >= kRowWidth || dy < 0) return;
+  const i32 row = dy / kRowPitch;
+  if (dy - kRowPitch * row >= kRowHeight) return;
+  const i32 entry = row < 10 ? row : row == 10 ? 10 + dx / kButtonWidth : -1;
+  if (entry >= 0 && entry <= kHoverBack) hovered = entry;
+}
+
+void SaveLoadForm::Choose(i32 px, i32 py) {
+  PlaySoundEffect(0);
+  notice.clear();
+  if (hovered < 0) {
+    chosen = -1;
+    return;
   }
+  if (hovered < 10) {
+    chosen = hovered;
+    return;
+  }
+  if (hovered == kHoverSave) {
+    if (titleMode == 0) OpenConfirm(kConfirmSave, chosen, 0, px, py, false);
+    return;
+  }
+  if (hovered == kHoverLoad) {
+    if (chosen < 0 || chosen >= static_cast<i32>(kSlotCount)) return;
+    if (SlotShowsEmpty(chosen) && !SaveExists(chosen)) return;
+    OpenConfirm(kConfirmLoad, chosen, 0, px, py, false);
+    return;
+  }
+  Back();
+}
 
-  std::vector<u8> picture;
-  u32 listLoaded = 0;
-  SlotLines descriptions{};
-  i32 hovered = -1;
-  i32 chosen = -1;
-  u32 titleMode = 0;
-  std::string notice;  // what went wrong with the last save or load
-};
+void SaveLoadForm::Back() {
+  hovered = chosen = -1;
+  notice.clear();
+  if (titleMode == 0) {
+    ShowForm(MainMenuFormPtr());
+  } else {
+    ApplySettings();
+    ShowForm(nullptr);
+  }
+}
+
+bool SaveLoadForm::SlotShowsEmpty(i32 slot) const {
+  const char* line = descriptions[static_cast<std::size_t>(slot)].data();
+  const char* empty = LangLine(23);
+  return std::strlen(line) >= 4 && std::strcmp(line + 4, empty ? empty : "") == 0;
+}
+
 
 namespace {
 std::unique_ptr<SaveLoadForm> form;

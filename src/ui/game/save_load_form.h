@@ -3,9 +3,11 @@
 // 36-byte zero-terminated Big5 lines).
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/bytes.h"
 #include "core/types.h"
+#include "ui/base/window.h"
 
 namespace velqara {
 
@@ -20,6 +22,36 @@ using SlotLines = std::array<SlotLine, kSlotCount>;
 SlotLines ParseSlotList(ByteSpan bytes);
 // The ten lines as the screen holds them (read on the first call).
 const SlotLines& SlotListLines();
+
+// The screen. `hovered`: 0..9 a slot row, 10 save, 11 load, 12 back, -1
+// none; `chosen`: the chosen slot, -1 none; `titleMode`: opened from the
+// title (1) or the game's menu (0).
+class SaveLoadForm : public UiForm {
+ public:
+  void OnCreate() override;
+  void OnMouseMove(UiMessage& message, i32 x, i32 y) override;
+  void OnButtonDown(UiMessage& message, i32 x, i32 y) override;
+  void OnKeyDown(UiMessage& message, u32 key) override;
+  void Draw() override;
+
+  // The entry under the pointer, when there is one; otherwise `hovered`
+  // keeps the last entry the pointer crossed.
+  void TrackPointer(i32 x, i32 y);
+  // The hovered entry chosen; (px, py) is where a question opens.
+  void Choose(i32 px, i32 py);
+  // Back to the menu, or from the title out of the interface.
+  void Back();
+  // Whether the slot's line is the empty-slot line.
+  bool SlotShowsEmpty(i32 slot) const;
+
+  std::vector<u8> picture;
+  u32 listLoaded = 0;
+  SlotLines descriptions{};
+  i32 hovered = -1;
+  i32 chosen = -1;
+  u32 titleMode = 0;
+  std::string notice;  // what went wrong with the last save or load
+};
 
 // The form object, made and released with the other forms.
 void CreateSaveLoadForm();
