@@ -172,10 +172,12 @@ void SaveLoadForm::Draw() {
     if (label) PrintLabel(x + 16, top + 306, label, colour);
   }
   if (!notice.empty()) {
-    const i32 x = left + kRowX, y = top + kRowY + kRowPitch * 4 + 12;
-    BlendRect50(x, y, x + kRowWidth - 1, y + 28, uiColours.dim);
-    DrawBox(x, y, kRowWidth, 29, uiColours.frame);
-    PrintLabel(x + 12, y + 6, notice.c_str(), uiColours.talkRed);
+    // A plain panel over the middle rows, the words centred on it.
+    const i32 x = left + kRowX, y = top + kRowY + kRowPitch * 4 + 6, h = 36;
+    FillRectClipped(x, y, x + kRowWidth - 1, y + h - 1, uiColours.frame);
+    DrawFrame(x - 1, y - 1, x + kRowWidth, y + h, uiColours.talkRed);
+    const i32 textX = x + (kRowWidth - 9 * static_cast<i32>(notice.size())) / 2;
+    PrintLabel(textX, y + 10, notice.c_str(), uiColours.talkRed);
   }
   UiForm::Draw();
 }
