@@ -25,6 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string saveDirectory;
+// The save the header was read from, kept for the body so that both come
+// from the same bytes and the file is read once a load.
+std::optional<SaveData> headerSave;
+i32 headerSlot = -1;
 
 // The writer and reader walk the same list of fields, so the two can never
 // disagree on an offset.
@@ -251,8 +255,11 @@ bool SaveExists(i32 slot) { return LoadValidSave(slot).has_value(); }
 
 u32 ReadSaveHeader(i32 slot) {
   if (newGameFlag == 1) return 0;
+  headerSave.reset();
   const auto s = LoadValidSave(slot);
   if (!s) return 0;
+  headerSave = s;
+  headerSlot = slot;
   targetMap = s->map;
   viewX = s->leaderCellX;
   viewY = s->leaderCellY;
@@ -268,7 +275,9 @@ u32 ReadSaveHeader(i32 slot) {
 }
 
 void LoadSaveBody(i32 slot) {
-  const auto s = LoadValidSave(slot);
+  const std::optional<SaveData> s = headerSave && headerSlot == slot ? headerSave : LoadValidSave(slot);
+  headerSave.reset();
+  headerSlot = -1;
   if (!s) return;
   // Nothing that was waiting before the load may fire after it.
   eventMessagePending = 0;

@@ -78,7 +78,8 @@ bool SaveExists(i32 slot);
 // scriptNumber 0. 1, or 0 (nothing changed) when newGameFlag is 1 or the
 // file is missing or not valid.
 u32 ReadSaveHeader(i32 slot);
-// The body back into the game (the settings bytes are not read); then
+// The body back into the game (the settings bytes are not read), from the
+// bytes the header was read from when it was this slot's; then
 // newGameFlag = 1. Nothing when the file is missing or not valid.
 void LoadSaveBody(i32 slot);
 

@@ -48,28 +48,21 @@ void SaveLoadForm::OnCreate() {
 void SaveLoadForm::OnMouseMove(UiMessage&, i32 x, i32 y) { TrackPointer(x, y); }
 
 void SaveLoadForm::OnButtonDown(UiMessage& message, i32 x, i32 y) {
-  if ((message.wParam & 1) == 0) return;
+  if (!LeftButtonHeld(message.wParam)) return;
   TrackPointer(x, y);
   Choose(x, y);
 }
 
 void SaveLoadForm::OnKeyDown(UiMessage&, u32 key) {
-  switch (key) {
-    case 13: case 'Y': case 121:
-      Choose(cursorPointX, cursorPointY);
-      break;
-    case 27: case 'X': case 120:
-      PlaySoundEffect(0);
+  switch (ClassifyFormKey(key)) {
+    case FormKey::Choose: Choose(cursorPointX, cursorPointY); break;
+    case FormKey::Close:
+      PlaySoundEffect(kChoiceSound);
       Back();
       break;
-    case 37: case 38:
-      hovered = hovered <= 0 ? 0 : hovered - 1;
-      break;
-    case 39: case 40:
-      hovered = hovered < 0 ? 0 : std::min(hovered + 1, kHoverBack);
-      break;
-    default:
-      break;
+    case FormKey::Back: hovered = StepSelection(hovered, kHoverBack + 1, false); break;
+    case FormKey::Forward: hovered = StepSelection(hovered, kHoverBack + 1, true); break;
+    case FormKey::Other: break;
   }
 }
 
@@ -84,7 +77,7 @@ void SaveLoadForm::TrackPointer(i32 x, i32 y) {
 }
 
 void SaveLoadForm::Choose(i32 px, i32 py) {
-  PlaySoundEffect(0);
+  PlaySoundEffect(kChoiceSound);
   notice.clear();
   if (hovered < 0) {
     chosen = -1;
@@ -197,7 +190,7 @@ void OpenSaveLoad(u32 titleMode) {
   f.chosen = 0;
   f.titleMode = titleMode;
   f.notice.clear();
-  if (titleMode != 0) PlaySoundEffect(0);
+  if (titleMode != 0) PlaySoundEffect(kChoiceSound);
   ShowForm(&f);
 }
 
@@ -278,14 +271,14 @@ bool ConfirmedSave(i32 slot) {
 
 void ConfirmedLoad(i32 slot) {
   SaveLoadForm& f = Form();
-  if (!SaveExists(slot)) {
+  newGameFlag = 0;
+  if (ReadSaveHeader(slot) == 0) {
     // Nothing changes: the pop-up closes and the screen says why.
+    newGameFlag = 1;
     f.notice = kLoadFailed;
     if (activeForm != &f) ShowForm(nullptr);
     return;
   }
-  newGameFlag = 0;
-  ReadSaveHeader(slot);
   loadSlot = slot;
   ApplySettings();
   const bool fromTitle = f.titleMode != 0;
