@@ -867,6 +867,7 @@ class BoxRecorder : public platform::Backend {
   platform::DdResult CreateDisplayDevice(std::unique_ptr<platform::DisplayDevice>&) override {
     return platform::kDdErrUnsupported;
   }
+  std::unique_ptr<platform::AudioDevice> OpenAudioDevice() override { return nullptr; }
 
  private:
   Shown* shown_;

@@ -275,7 +275,7 @@ TEST_F(MapEvents, AMapExitWhoseConditionsFailDoesNothing) {
 TEST_F(MapEvents, StepEventsWaitForTalksScriptsAndBusyEvents) {
   Install({content::MapExitEvent(111, 1)});
   SetCode(100, 100, 1);
-  for (u32* blocker : {&talkActive, &shopActive, &scriptRunning, &eventBusy}) {
+  for (u32* blocker : {&talkActive, &shopOpen, &scriptRunning, &eventBusy}) {
     *blocker = 1;
     StepEvents();
     EXPECT_EQ(mapChangePending, 0u);

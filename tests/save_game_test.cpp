@@ -8,6 +8,7 @@
 #include "core/atomic_file.h"
 #include "core/clock.h"
 #include "game/game_state.h"
+#include "media/sound.h"
 #include "test_support.h"
 #include "platform/messages.h"
 #include "ui/base/interface.h"
@@ -74,8 +75,8 @@ class SaveGameTest : public ::testing::Test {
     characters[2].recordTag = 2;
     storyFlags[5] = 1;
     storyFlags[8191] = 1;
-    musicLevel = 3;
-    effectLevel = 4;
+    MusicLevel = 3;
+    SoundLevel = 4;
     textSpeed = 6;
     walkingSpeed = 7;
     battleSpeed = 8;
@@ -164,7 +165,7 @@ TEST_F(SaveGameTest, ASaveComesBackWhole) {
   ResetStoryFlags();
   targetMap = 110;
   companionSlot = 2;
-  musicLevel = 10;
+  MusicLevel = 10;
 
   newGameFlag = 0;
   ASSERT_EQ(ReadSaveHeader(3), 1u);
@@ -191,12 +192,12 @@ TEST_F(SaveGameTest, ASaveComesBackWhole) {
   EXPECT_EQ(std::memcmp(&characters[0].profile, &saved0.profile, sizeof saved0.profile), 0);
   EXPECT_EQ(characters[0].cellX, 200);
   EXPECT_TRUE(storyFlags[5] && storyFlags[8191]);
-  EXPECT_EQ(musicLevel, 10);  // settings are saved but not loaded
+  EXPECT_EQ(MusicLevel, 10);  // settings are saved but not loaded
   EXPECT_EQ(battleSpeed, 2);
 
   // Saved again unchanged (with the same settings), it is the same file.
-  musicLevel = 3;
-  effectLevel = 4;
+  MusicLevel = 3;
+  SoundLevel = 4;
   textSpeed = 6;
   walkingSpeed = 7;
   battleSpeed = 8;
@@ -212,13 +213,13 @@ TEST_F(SaveGameTest, ALoadForgetsWhatWasWaitingBeforeIt) {
   currentEventType = 5;
   useItemEvent = 3;
   useItemObject = 7;
-  shopActive = 1;
+  shopOpen = 1;
   LoadSaveBody(0);
   EXPECT_EQ(eventMessagePending, 0u);
   EXPECT_EQ(currentEventType, 239);
   EXPECT_EQ(useItemEvent, -1);
   EXPECT_EQ(useItemObject, -1);
-  EXPECT_EQ(shopActive, 0u);
+  EXPECT_EQ(shopOpen, 0u);
 }
 
 TEST_F(SaveGameTest, ADamagedOrMissingSaveChangesNothing) {

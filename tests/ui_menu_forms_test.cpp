@@ -422,7 +422,7 @@ TEST_F(MenuForms, MainMenuEntriesUnderThePointerAndByKey) {
   EXPECT_EQ(SoundEffectRequests(kChoiceSound), 0u);
 
   // Entry 4 by Enter: the settings applied, the menu closed.
-  musicLevel = 3;
+  MusicLevel = 3;
   Key(13);
   EXPECT_EQ(activeForm, nullptr);
   EXPECT_EQ(SoundEffectRequests(kChoiceSound), 1u);
@@ -590,8 +590,8 @@ TEST_F(MenuForms, SettingsSlidersFollowThePointerAndTheKeys) {
 }
 
 TEST_F(MenuForms, SettingsTakeEffectWhenTheMenuCloses) {
-  musicLevel = 4;
-  effectLevel = 7;
+  MusicLevel = 4;
+  SoundLevel = 7;
   textSpeed = 0;
   walkingSpeed = 5;
   ApplySettings();

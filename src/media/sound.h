@@ -1,36 +1,103 @@
 #pragma once
-// The sound device and the sound bank. The device is created once the video
-// is up; a failure leaves the game silent.
+// The sound bank: eighteen effects, each in its own buffer and started by
+// number, and one music track at a time in a nineteenth buffer, played in a
+// loop. Every sound is a PCM WAVE file read whole into memory. Without an
+// audio device every operation here does nothing and the game runs silent.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/bytes.h"
 #include "core/types.h"
+#include "platform/audio.h"
 #include "platform/display.h"
 
 namespace velqara {
 
-bool CreateSoundDevice(platform::WindowHandle window);
+inline constexpr u32 kSoundSlots = 19;
+inline constexpr u32 kEffectSlots = 18;
+inline constexpr u32 kMusicSlot = 18;
+// The canonical WAVE header the samples follow.
+inline constexpr u32 kSoundHeaderSize = 44;
+
+struct SoundBank {
+  std::array<std::unique_ptr<platform::SoundBuffer>, kSoundSlots> slots;
+  i32 lastResult = 0;
+  u32 enabled = 0;
+  std::array<const char*, kEffectSlots> effectFileNames{};
+};
+SoundBank& Sounds();
+
+// The music and effect levels (0..10, 10 at start); the settings form writes
+// them and the volumes follow them when the menu closes.
+extern i8 MusicLevel;
+extern i8 SoundLevel;
+
+// The fields of a sound file's 44-byte header that are read.
+struct SoundHeader {
+  u16 channels = 0;
+  u32 samplesPerSecond = 0;
+  u16 blockAlign = 0;
+  u16 bitsPerSample = 0;
+  u32 dataSize = 0;
+};
+// Reads the header fields from the first 44 bytes; none when shorter.
+std::optional<SoundHeader> ReadSoundHeader(ByteSpan bytes);
+// Whether a header describes sound a buffer can hold: a rate, bit depth and
+// block alignment that make sense together, and a data size that fits in
+// `fileSize` after the header.
+bool SoundHeaderUsable(const SoundHeader& h, u64 fileSize);
+
+// --- device
+// Opens the audio device of the platform's back end; false leaves the game
+// silent.
+bool OpenSoundDevice(platform::WindowHandle window);
+void CloseSoundDevice();
 bool SoundDeviceExists();
-// Frees every effect and music buffer of the sound bank.
-void ReleaseSoundBank();
-void ReleaseSoundDevice();
+
+// --- the bank; each does nothing without a device
+void LoadAllSounds();
+void EnableSounds();
+int LoadSoundFile(std::string_view name, u32 slot);
+void PlayEffect(u32 slot);
+int PlaySlot(u32 slot, bool loop);
+void StopSlot(u32 slot);
+void StopAllSounds();
+void ReleaseAllSounds();
+void LoadMusicTrack(u32 n);
+void PlayMusic(u32 slot);
+void ApplyMusicVolume();
+void ApplySoundVolume();
+// The slot's volume; 0 for an empty slot or a slot number past the bank.
+i32 GetSlotVolume(u32 slot);
+
+// --- what the rest of the game calls
 // Plays effect n once (effect 1 is the map change, 8 the menu opening).
 void PlaySoundEffect(u32 n);
 // Stops effect n if it is playing.
 void StopSoundEffect(u32 n);
-// Loads music track n, sets the music volume and plays it looping in
-// buffer 18; RestartMusic restarts buffer 18.
+// Loads music track n, sets the music volume and plays it looping in slot
+// 18; RestartMusic plays slot 18 again.
 void StartMusic(u32 track);
 void RestartMusic();
-// The music and effect volumes in hundredths of a decibel (0 is full
-// volume, lower is quieter); kept for the buffers that play next.
-void SetMusicVolume(i32 volume);
-void SetEffectVolume(i32 volume);
+// The volumes last applied to the music and to the effects, in hundredths
+// of a decibel.
 i32 MusicVolume();
 i32 EffectVolume();
+
+// --- the sound log (headless checks): one line per request, with the frame
+// pass, the clock's milliseconds, the request and its slot (and file or
+// volume). False when the file cannot be opened.
+bool OpenSoundLog(const std::string& path);
+void CloseSoundLog();
 
 // How often effect n was asked for since the last reset, whether or not a
 // device plays it (tests).
 u32 SoundEffectRequests(u32 n);
 void ResetSoundEffectRequests();
-// Tests: both volumes back to full.
+// Tests: both levels and volumes back to full.
 void ResetSoundVolumes();
 
 }  // namespace velqara

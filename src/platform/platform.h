@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/messages.h"
 
@@ -64,6 +65,8 @@ class Backend {
   virtual int ShowMessageBox(bool owned, const std::string& text, const std::string& caption,
                              u32 flags) = 0;
   virtual DdResult CreateDisplayDevice(std::unique_ptr<DisplayDevice>& out) = 0;
+  // The sound output; none when the machine has no usable one.
+  virtual std::unique_ptr<AudioDevice> OpenAudioDevice() = 0;
 };
 
 void InstallBackend(std::unique_ptr<Backend> backend);

@@ -20,6 +20,7 @@
 #include "ui/game/game_forms.h"
 #include "world/map.h"
 #include "world/world_cursor.h"
+#include "world/shop.h"
 #include "world/world_release.h"
 
 namespace velqara {
@@ -81,7 +82,7 @@ int InitVideoAndSound(platform::WindowHandle window) {
     platform::MessageBox(window, "Fail to open video!", "Error", platform::kMbOk);
     return 0;
   }
-  CreateSoundDevice(window);  // a failure leaves the game silent
+  OpenSoundDevice(window);  // a failure leaves the game silent
   return 1;
 }
 
@@ -165,7 +166,7 @@ i32 MainWndProc(platform::WindowHandle window, u32 message, u32 wParam, u32 lPar
 void ShutdownGame() {
   Step("title menu", ReleaseTitleMenu);
   Step("movie player", CloseMoviePlayer);
-  if (SoundDeviceExists()) Step("sound bank", ReleaseSoundBank);
+  if (SoundDeviceExists()) Step("sound bank", ReleaseAllSounds);
   DebugPrint("release menu!\n");
   Step("talk", ReleaseTalk);
   Step("characters", ReleaseCharacters);
@@ -173,7 +174,7 @@ void ShutdownGame() {
   Step("path grid", FreePathGrid);
   Step("world cursor", ReleaseWorldCursor);
   Step("tables", FreeTables);
-  Step("shop", ReleaseShop);
+  Step("shop", FreeShop);
   Step("scripts", ReleaseScripts);
   Step("world effects", ReleaseWorldEffects);
   Step("pictures", [] { ReleasePicture(); });
@@ -183,7 +184,7 @@ void ShutdownGame() {
     workBlockStorage.reset();
     workBlock = nullptr;
   });
-  Step("sound device", ReleaseSoundDevice);
+  Step("sound device", CloseSoundDevice);
   Step("draw pages", FreeAllDrawPages);
 }
 

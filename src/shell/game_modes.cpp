@@ -193,7 +193,7 @@ void WorldFrame() {
   RunAutoEvents();                                // 4
   AdvanceTileAnims();                             // 5
   DialogueStep();                                 // 6
-  ShopStep();                                     // 7
+  ShopFrame();                                     // 7
   UpdateWorldCursor();                            // 8
   WorldCommands();                                // 9
   DeveloperKeys();                                // 10

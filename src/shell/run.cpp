@@ -22,6 +22,7 @@
 #include "shell/app.h"
 #include "shell/game_modes.h"
 #include "game/game_state.h"
+#include "media/sound.h"
 #include "game/modes.h"
 #include "shell/options.h"
 #include "ui/base/interface.h"
@@ -195,8 +196,8 @@ StateSnapshot TakeSnapshot() {
             {"behind", backForm ? nlohmann::json(backForm->id) : nlohmann::json(nullptr)}};
   s.moveMode = moveMode;
   s.companionSlot = companionSlot;
-  s.settings = {{"musicLevel", musicLevel},
-                {"effectLevel", effectLevel},
+  s.settings = {{"musicLevel", MusicLevel},
+                {"effectLevel", SoundLevel},
                 {"textSpeed", textSpeed},
                 {"walkingSpeed", walkingSpeed},
                 {"battleSpeed", battleSpeed}};

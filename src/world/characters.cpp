@@ -29,8 +29,6 @@ u8 hostileCount = 0;
 i8 walkingSpeed = 2;
 i8 textSpeed = 5;
 i8 battleSpeed = 2;
-i8 musicLevel = 10;
-i8 effectLevel = 10;
 
 namespace {
 
@@ -398,8 +396,6 @@ void ResetCharacters() {
   walkingSpeed = 2;
   textSpeed = 5;
   battleSpeed = 2;
-  musicLevel = 10;
-  effectLevel = 10;
 }
 
 // ---------------------------------------------------------------- seams

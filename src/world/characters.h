@@ -89,10 +89,6 @@ extern i8 textSpeed;
 // The battle-speed setting (0..10, 2 at start): a battle runs this / 3 + 1
 // logic steps a frame. The settings form writes it too.
 extern i8 battleSpeed;
-// The music and effect levels (0..10, 10 at start); the settings form writes
-// them and the volumes follow them when the menu closes.
-extern i8 musicLevel;
-extern i8 effectLevel;
 
 // --- set-up on a map load
 // All the character set-up of a map load (GameStart, MapChangeFade).

@@ -320,7 +320,7 @@ std::optional<u16> MapExitTarget(u8 eventCode) {
 }
 
 void StepEvents() {
-  if (talkActive || shopActive || scriptRunning || eventBusy) return;
+  if (talkActive || shopOpen || scriptRunning || eventBusy) return;
   const CharacterRecord& leader = characters[leaderSlot];
   u8 code = EventCodeAt(leader.cellX, leader.cellY);
   if (code != 0 && !EventAt(code - 1u)) code = 0;
@@ -347,7 +347,7 @@ void RunAutoEvents() {
 }
 
 void ItemUsePointClick() {
-  if (!leftDown || talkActive || shopActive || scriptRunning) return;
+  if (!leftDown || talkActive || shopOpen || scriptRunning) return;
   const u8 code = worldCursor.cursorEvent;
   if (code == 0) return;
   const u32 index = code - 1u;

@@ -313,7 +313,7 @@ void FreeWorldUpdate() {
   if (ApproachAndTalk()) return;
   TalkPointClick();
   ItemUsePointClick();
-  if (leftDown && !talkActive && !shopActive && !scriptRunning) {
+  if (leftDown && !talkActive && !shopOpen && !scriptRunning) {
     talkTarget = hoverNpc;
     clickPixelX = worldCursor.cursorMapX;
     clickPixelY = worldCursor.cursorMapY;

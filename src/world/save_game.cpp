@@ -11,6 +11,7 @@
 #include "core/data_path.h"
 #include "core/debug.h"
 #include "game/game_state.h"
+#include "media/sound.h"
 #include "world/characters.h"
 #include "world/map.h"
 #include "world/map_events.h"
@@ -233,7 +234,7 @@ SaveData CaptureSave() {
     m.itemKinds = c.itemKinds;
     m.reserved3 = c.reserved3;
   }
-  s.settings = {static_cast<u8>(musicLevel), static_cast<u8>(effectLevel), static_cast<u8>(textSpeed),
+  s.settings = {static_cast<u8>(MusicLevel), static_cast<u8>(SoundLevel), static_cast<u8>(textSpeed),
                 static_cast<u8>(walkingSpeed), static_cast<u8>(battleSpeed)};
   return s;
 }
@@ -285,7 +286,7 @@ void LoadSaveBody(i32 slot) {
   currentEventType = 239;
   useItemEvent = -1;
   useItemObject = -1;
-  shopActive = 0;
+  shopOpen = 0;
 
   targetMap = s->map;
   characters[0].cellX = s->leaderCellX;

@@ -30,7 +30,7 @@ constexpr u32 kTalkPointEventType = 4;
 
 u32 Distance(u32 a, u32 b) { return a > b ? a - b : b - a; }
 
-bool TalkMayStart() { return !talkActive && !shopActive && !eventBusy; }
+bool TalkMayStart() { return !talkActive && !shopOpen && !eventBusy; }
 
 // Fires the person's trigger and copies its passage: true when there is one
 // to talk about (a trigger without a passage still fires).

@@ -6,5 +6,4 @@ namespace velqara {
 void ReleaseCharacters() {
   for (CharacterRecord& r : characters) r.images.Clear();
 }
-void ReleaseShop() {}
 }  // namespace velqara

@@ -4,6 +4,5 @@
 // FreeMap). Each owner fills its release in as it arrives.
 namespace velqara {
 void ReleaseCharacters();
-void ReleaseShop();
 void ReleaseWorldEffects();
 }  // namespace velqara

@@ -4,12 +4,6 @@
 
 namespace velqara {
 
-u32 shopActive = 0;
-void CreateShop() {}
-bool ShopMayOpen() { return false; }
-void FillShop(const std::array<u32, 10>&) {}
-void ShopStep() {}
-void DrawShop() {}
 void LoadSaveSlot(i32 slot) { LoadSaveBody(slot); }
 
 }  // namespace velqara

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/types.h"
+#include "world/shop.h"
 
 namespace velqara {
 
@@ -57,16 +58,7 @@ std::optional<u16> MapExitTarget(u8 eventCode);
 void LoadTalkFile(u32 mapNumber);
 void ItemUsePointClick();
 
-// Shop, saves.
-extern u32 shopActive;
-void CreateShop();
-// Whether a shop event may open the shop now (it re-arms once the leader has
-// left the shop's cell); false while there is no shop.
-bool ShopMayOpen();
-// Fills the shop with objects ids[0..9] and opens it.
-void FillShop(const std::array<u32, 10>& ids);
-void ShopStep();
-void DrawShop();
+// Saves.
 void LoadSaveSlot(i32 slot);
 
 }  // namespace velqara

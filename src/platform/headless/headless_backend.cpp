@@ -62,6 +62,8 @@ class HeadlessBackend final : public Backend {
     return kIdOk;
   }
 
+  std::unique_ptr<AudioDevice> OpenAudioDevice() override { return MakeNullAudioDevice(); }
+
   DdResult CreateDisplayDevice(std::unique_ptr<DisplayDevice>& out) override {
     const u32 step = options_.msPerFrame;
     out = std::make_unique<MemoryDisplayDevice>(

@@ -145,6 +145,11 @@ class SdlBackend final : public Backend {
     return kIdOk;
   }
 
+  std::unique_ptr<AudioDevice> OpenAudioDevice() override {
+    std::string error;
+    return MakeSdlAudioDevice(error);
+  }
+
   DdResult CreateDisplayDevice(std::unique_ptr<DisplayDevice>& out) override {
     out = std::make_unique<MemoryDisplayDevice>(
         options_.layout, [this](const MemorySurface& s) { Present(s); });

@@ -268,9 +268,8 @@ void ClearQuickObject(i32 m, u16 o) {
 // ------------------------------------------------------------- the settings
 
 void ApplySettings() {
-  SetMusicVolume((musicLevel - 10) * 300);
-  DebugPrint("MusicLevel = %d\n", musicLevel);
-  SetEffectVolume((effectLevel - 10) * 500);
+  ApplyMusicVolume();
+  ApplySoundVolume();
   SetTypingDelay();
   SetStepTiming();
 }

@@ -37,8 +37,8 @@ void ChangeLevel(i32 row, i32 delta) {
 
 i8* SettingLevel(i32 row) {
   switch (row) {
-    case 0: return &musicLevel;
-    case 1: return &effectLevel;
+    case 0: return &MusicLevel;
+    case 1: return &SoundLevel;
     case 2: return &textSpeed;
     case 3: return &walkingSpeed;
     case 4: return &battleSpeed;
