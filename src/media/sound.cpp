@@ -26,6 +26,7 @@ bool SoundHeaderUsable(const SoundHeader&, u64) { return false; }
 bool OpenSoundDevice(platform::WindowHandle) { return false; }
 void CloseSoundDevice() {}
 bool SoundDeviceExists() { return false; }
+platform::AudioDevice* SoundAudioDevice() { return nullptr; }
 void LoadAllSounds() {}
 void EnableSounds() {}
 int LoadSoundFile(std::string_view, u32) { return 0; }

@@ -56,6 +56,8 @@ bool SoundHeaderUsable(const SoundHeader& h, u64 fileSize);
 bool OpenSoundDevice(platform::WindowHandle window);
 void CloseSoundDevice();
 bool SoundDeviceExists();
+// The open audio device (movies play their sound through it), or none.
+platform::AudioDevice* SoundAudioDevice();
 
 // --- the bank; each does nothing without a device
 void LoadAllSounds();
