@@ -19,13 +19,16 @@ void MapChangeStart();
 void MapChangeFade();
 void BattleEnter();
 void BattleFrame();
+void TitleFrame();
 void EndingMovieWait();
 void EndingCredits();
 // Stops the script and starts the ending's movie and credits.
 void StartEnding();
 // Installs the title's mode and puts the title's music and clean input in
 // place (the quit entry of the game's menu, a lost battle, the credits' end).
+// The caller marks the menu visible first (ShowTitleMenu).
 void ReturnToTitle();
+void ShowTitleMenu();
 
 // A load confirmed on the save screen (the header already read): from the
 // world the screen goes black under the loading bar and GameStart follows;

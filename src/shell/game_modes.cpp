@@ -271,8 +271,10 @@ void StartGameLoad(bool fromTitle) {
     ClearScreenWindow(pagePixels);
     LoadingBarTo(1, kBarX, 100, 10, kBarHeight);
     worldCursorOn = 0;
+    frameCallback = &GameStart;
+    return;
   }
-  frameCallback = &GameStart;
+  FadeTitleIntoGame();
 }
 
 void MapChangeFade() {
@@ -323,6 +325,7 @@ void BattleFrame() {
   // battle frame runs, and the world comes back as at a battle's end.
   if (inBattle) RunBattleFrame();
   if (gameOver) {
+    ShowTitleMenu();
     ReturnToTitle();
     inBattle = 1;
     StopScriptFor(ScriptStopReason::Battle);
@@ -346,23 +349,14 @@ void BattleFrame() {
   DebugPrint("exit fight idle\n");
 }
 
-void EndingMovieWait() { frameCallback = &EndingCredits; }
-
-void EndingCredits() { ReturnToTitle(); }
-
 void ReturnToTitle() {
-  // The title menu arrives with the title; until then the first mode stands in.
-  frameCallback = &TitleInit;
+  PrepareTitleReturn();
+  frameCallback = &TitleFrame;
   gameInitialised = 0;
   musicId = 1;
   StartMusic(1);
   ClearKeys();
   ResetMouse();
-}
-
-void StartEnding() {
-  StopScript();
-  frameCallback = &EndingCredits;
 }
 
 void RegisterGameModeNames() {

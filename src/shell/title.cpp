@@ -1,91 +1,358 @@
 #include "shell/title.h"
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
 #include "core/clock.h"
-#include "gfx/panels.h"
+#include "core/data_path.h"
+#include "core/debug.h"
+#include "core/numbered_file.h"
+#include "game/game_state.h"
+#include "game/input.h"
+#include "game/modes.h"
+#include "gfx/image_formats.h"
 #include "gfx/pixel_layout.h"
 #include "gfx/screen.h"
 #include "gfx/sprite.h"
-#include "gfx/text.h"
+#include "gfx/transitions.h"
+#include "media/movie.h"
+#include "media/sound.h"
+#include "story/story_seams.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
 #include "shell/app.h"
-#include "game/game_state.h"
-#include "game/input.h"
 #include "shell/game_modes.h"
-#include "game/modes.h"
-#include "world/world_cursor.h"
-#include "ui/data/tables.h"
+#include "ui/base/button.h"
 #include "ui/base/interface.h"
-#include "ui/data/text_samples.h"
+#include "ui/data/fonts.h"
+#include "ui/data/tables.h"
+#include "ui/game/menu_common.h"
+#include "ui/game/save_load_form.h"
 #include "world/effects.h"
 #include "world/map.h"
 #include "world/save_game.h"
-#include "ui/game/menu_common.h"
+#include "world/world_cursor.h"
 
 namespace velqara {
+
+std::array<Button, 3> titleButtons;
+u32 titleMenuVisible = 0;
+u32 titleReady = 0;
+std::vector<u8> deskPicture;
+u32 titleFading = 0;
+i32 titleFadeLevel = 0;
+u32 startGame = 0;
+u32 quitRequested = 0;
+u32 moviePlaying1 = 0, moviePlaying2 = 0, moviePlaying3 = 0;
+std::array<std::array<char, kCreditsLineBytes>, kCreditsLines> creditsLines{};
+i32 creditsX = 0, creditsScroll = 0;
+u32 creditsLast = 0, creditsNow = 0;
+
 namespace {
 
+constexpr i32 kWindowTop = 480;  // the screen window's first row in the page
+constexpr i32 kBarX = 245;
+constexpr i32 kBarHeight = 20;
+
 i32 startLoadSlot = 0;
+bool titleMenuMade = false;
 
-void PlaceholderFrame() {
-  if (pagePixels == nullptr) return;
-  u16* window = pagePixels + kScreenWindowOffset / 2;
-  const u32 t = TimeGetTime();
-  // A diagonal gradient from deep blue to warm orange.
-  for (u32 y = 0; y < kScreenHeight; ++y) {
-    u16* row = window + y * (kPagePitch / 2);
-    for (u32 x = 0; x < kScreenWidth; ++x) {
-      const u32 k = (x + y) * 255 / (kScreenWidth + kScreenHeight - 2);
-      row[x] = static_cast<u16>(PackColour(32 + k * 3 / 4, 24 + k / 2, 96 - k * 80 / 255));
+struct TitleButtonPlace {
+  const char* label;
+  u16 x, y;
+  u32 files;
+};
+// 開新遊戲, 載入遊戲, 離開遊戲
+constexpr TitleButtonPlace kTitleButtons[3] = {
+    {"\xB6\x7D\xB7\x73\xB9\x43\xC0\xB8", 480, 200, 1},
+    {"\xB8\xFC\xA4\x4A\xB9\x43\xC0\xB8", 480, 270, 2},
+    {"\xC2\xF7\xB6\x7D\xB9\x43\xC0\xB8", 480, 340, 3},
+};
+
+const char* const kOpeningMovies[3] = {"Anpg\\Zovod.g_1", "Anpg\\Logo.g_1", "Anpg\\Pelk.g_1"};
+constexpr const char* kEndingMovie = "Anpg\\End.g_1";
+constexpr const char* kCreditsFile = "Misc\\Thanks.lst";
+
+u16* ScreenWindow() { return pagePixels ? pagePixels + kScreenWindowOffset / 2 : nullptr; }
+
+// Closes whatever movie runs and starts `name`; a movie that cannot start
+// counts as ended on its first poll.
+void PlayMovie(const char* name) {
+  CloseMovie();
+  if (OpenMovie(name, Screen()) == kMovieOk) StartMovie();
+}
+
+void LoadDeskPicture() {
+  deskPicture.clear();
+  char name[32];
+  std::snprintf(name, sizeof name, "%s%s%03d", "Misc", "\\desk", 1);
+  const auto file = ReadDataFile(name);
+  if (!file) {
+    DebugPrint("Open *.TGA File Error !\n");
+    return;
+  }
+  std::vector<u8> picture(4 + std::size_t{kScreenWidth} * kScreenHeight * 2);
+  if (!DecodeTga(*file, picture, 0, 0, 0, PixelLayoutFlag())) {
+    DebugPrint("Open *.TGA File Error !\n");
+    return;
+  }
+  deskPicture = std::move(picture);
+}
+
+void MakeTitleMenu() {
+  for (std::size_t i = 0; i < titleButtons.size(); ++i) {
+    Button& b = titleButtons[i];
+    FreeButton(b);
+    b = Button{};
+    ResetButton(b);
+    b.id = static_cast<u32>(i);
+    std::strncpy(b.label.data(), kTitleButtons[i].label, b.label.size() - 1);
+    b.x = kTitleButtons[i].x;
+    b.y = kTitleButtons[i].y;
+    b.width = 120;
+    b.height = 50;
+    b.kind = kPictureButton;
+    b.visible = 0;
+    b.reserved = 0;
+    LoadButtonImages(b, kTitleButtons[i].files);
+    LoadButtonAnimation(b, kTitleButtons[i].files);
+  }
+  LoadDeskPicture();
+  titleMenuVisible = 1;
+  titleFading = 0;
+  titleFadeLevel = 0;
+  titleMenuMade = true;
+}
+
+// One step of an opening movie; true when it is over (ended or skipped).
+bool MovieOver() {
+  const bool playing = MovieFrame(1, pagePixels) != 0;
+  if (leftDown) {
+    CloseMovie();
+    leftDown = 0;
+    return true;
+  }
+  return !playing;
+}
+
+// The movie chain; false when the pass ends here (the last movie plays).
+bool StepMovies() {
+  if (moviePlaying1 && MovieOver()) {
+    moviePlaying1 = 0;
+    PlayMovie(kOpeningMovies[1]);
+    moviePlaying2 = 1;
+  }
+  if (moviePlaying2 && MovieOver()) {
+    moviePlaying2 = 0;
+    PlayMovie(kOpeningMovies[2]);
+    moviePlaying3 = 1;
+  }
+  if (moviePlaying3) {
+    if (!MovieOver()) return false;
+    CloseMovie();
+    moviePlaying3 = 0;
+    musicId = 1;
+    StartMusic(1);
+    titleReady = 1;
+  }
+  return true;
+}
+
+void TitleMenuInput() {
+  if (!titleMenuVisible) return;
+  Button* buttons[3] = {&titleButtons[0], &titleButtons[1], &titleButtons[2]};
+  for (Button* b : buttons) AnimateButton(*b);
+  // An open form (the load screen) takes the pointer.
+  const i32 hit = activeForm ? -1 : HitTestButtons(buttons, 3, mouseX, mouseY);
+  if (leftDown && !activeForm) {
+    switch (hit) {
+      case 0:
+        PlaySoundEffect(0);
+        titleMenuVisible = 0;
+        titleFading = 1;
+        newGameChoice = 1;
+        // A load that failed earlier must not make the new game load its slot.
+        newGameFlag = 1;
+        break;
+      case 1:
+        PlaySoundEffect(0);
+        newGameChoice = 0;
+        OpenSaveLoad(1);
+        break;
+      case 2:
+        PlaySoundEffect(0);
+        quitRequested = 1;
+        platform::PostMessage(mainWindow, platform::kMsgClose, 0, 0);
+        break;
+      default: break;
     }
+    leftDown = 0;
   }
-  // A band that sweeps down once every four seconds.
-  const u32 band = (t / 16) % kScreenHeight;
-  for (u32 y = band; y < band + 8 && y < kScreenHeight; ++y) {
-    u16* row = window + y * (kPagePitch / 2);
-    for (u32 x = 0; x < kScreenWidth; ++x) row[x] = static_cast<u16>(PackColour(240, 220, 160));
-  }
-  // A panel with the built-in text, and the loading bar as the game start
-  // draws it, filling and starting over, with its percentage beside it.
-  DrawPanel(150, 150, 340, 150, window, kPageWidth, 12, 10, 30, 0);
-  DrawText(188, 170, "Velqara", window, kPageWidth);
-  DrawTextColour(188, 196, "engine foundation: frames run", window, kPageWidth, 63, 60, 40);
-  static u32 progress = 0;
-  progress = progress >= 150 ? 2 : progress + 2;
-  const ByteSpan frame = LoadingBarFrame();
-  if (!frame.empty()) DrawPaletteSpriteAt(242, 242, frame, window, kPageWidth);
-  DrawBevelBar(245, 245, static_cast<i32>(progress), 20, window, kPageWidth, 32, 30, 60);
-  DrawDigitsSmall(400, 247, progress * 100 / 150, window, kPageWidth, 0xFAFAAA);
-  DrawText(400 + (progress * 100 / 150 >= 100 ? 24 : progress * 100 / 150 >= 10 ? 16 : 8), 247, "%",
-           window, kPageWidth);
+  UpdateWorldCursor();
+}
 
-  DrawPrinterSamples();
-
-  // A cross-hair marker under the mouse, drawn inside the screen window.
-  const u16 white = static_cast<u16>(PackColour(255, 255, 255));
-  const u16 red = static_cast<u16>(PackColour(220, 30, 30));
-  for (i32 d = -12; d <= 12; ++d) {
-    for (i32 w = -1; w <= 1; ++w) {
-      const u16 c = (w == 0) ? red : white;
-      const i32 hx = cursorPointX + d, hy = cursorPointY + w;
-      const i32 vx = cursorPointX + w, vy = cursorPointY + d;
-      if (hx >= 0 && hx < 640 && hy >= 0 && hy < 480) window[hy * 1280 + hx] = c;
-      if (vx >= 0 && vx < 640 && vy >= 0 && vy < 480) window[vy * 1280 + vx] = c;
-    }
+void DrawTitle() {
+  u16* window = ScreenWindow();
+  if (window == nullptr) return;
+  if (titleMenuVisible) {
+    if (!deskPicture.empty()) DrawPlainPicture(0, 0, deskPicture, window, kPageWidth);
+    for (Button& b : titleButtons) DrawButton(b, b.x, b.y, window);
+    if (!activeForm) DrawWorldCursor(window);
   }
-  // Last, the interface: an open form and its cursor on top.
   InterfaceFrame();
 }
 
-}  // namespace
+void StepTitleFade() {
+  if (!titleFading) return;
+  titleFadeLevel += 2;
+  if (titleFadeLevel < 41) {
+    if (u16* window = ScreenWindow())
+      FadeRect(0, 0, kScreenWidth, kScreenHeight, window, kPageWidth, static_cast<u32>(titleFadeLevel));
+  } else {
+    titleFading = 0;
+    titleFadeLevel = 0;
+    startGame = 1;
+  }
+}
 
+// Reads the credits: lines of at most 49 characters (a longer line goes on
+// in the next), at most 90 of them; their line ends are not printed.
+void ReadCredits() {
+  for (auto& line : creditsLines) line.fill(0);
+  const auto read = ReadDataFile(kCreditsFile);
+  if (!read) {
+    DebugPrint("%s\n", "Error: can't open file");
+    return;
+  }
+  const std::vector<u8>& file = *read;
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < kCreditsLines && at < file.size(); ++n) {
+    std::size_t len = 0;
+    while (at < file.size() && len < kCreditsLineChars) {
+      const u8 c = file[at++];
+      creditsLines[n][len++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    while (len > 0 && (creditsLines[n][len - 1] == '\n' || creditsLines[n][len - 1] == '\r'))
+      creditsLines[n][--len] = 0;
+  }
+}
 
-void TitleSetUp() {
-  LoadWorldCursor();
-  LoadStageNames();
+// The tables, the stage names and the sound effects.
+void LoadTablesAndSounds() {
   LoadTables(0);
+  LoadStageNames();
+  LoadAllSounds();
+  EnableSounds();
+  DebugPrint("Sound Volume = %d\n", GetSlotVolume(0));
+}
+
+// The world cursor and the effect sets the title loads.
+void LoadTitleTimeSets() {
+  LoadWorldCursor();
   LoadEffectSet(EffectSet::Shadow);
   LoadLoadingBarSet();
   LoadEffectSet(EffectSet::RotatingLight);
   LoadEffectSet(EffectSet::RotatingFigure);
+}
+
+}  // namespace
+
+void TitleSetUp() {
+  LoadTablesAndSounds();
+  LoadTitleTimeSets();
+}
+
+void TitleInit() {
+  static const bool named = (RegisterModeName(&TitleFrame, "TitleFrame"), true);
+  (void)named;
+  worldCursorOn = 1;
+  gameOver = 0;
+  quitRequested = 0;
+  startGame = 0;
+  ResetMouse();
+  ClearKeys();
+  mouseX = mouseY = 0;
+  SetCursorShape(0);
+  LoadTablesAndSounds();
+  MakeTitleMenu();
+  LoadTitleTimeSets();
+  if (!moviePlaying1 && !moviePlaying2 && !moviePlaying3) {
+    PlayMovie(kOpeningMovies[0]);
+    moviePlaying1 = 1;
+  }
+  frameCallback = &TitleFrame;
+}
+
+void TitleFrame() {
+  if (!StepMovies()) return;
+  if (!titleReady) return;
+  TitleMenuInput();
+  DrawTitle();
+  StepTitleFade();
+  if (startGame) {
+    frameCallback = &GameStart;
+    StopSlot(kMusicSlot);
+    startGame = 0;
+    LoadingBarTo(1, kBarX, 100, 10, kBarHeight);
+  }
+}
+
+void ShowTitleMenu() { titleMenuVisible = 1; }
+
+void PrepareTitleReturn() {
+  // A run that began on a map never set the title up; the menu is made
+  // now, and the return shows it at once, without the movies.
+  if (!titleMenuMade) MakeTitleMenu();
+  CloseMovie();
+  moviePlaying1 = moviePlaying2 = moviePlaying3 = 0;
+  titleReady = 1;
+  titleFading = 0;
+  titleFadeLevel = 0;
+  startGame = 0;
+}
+
+void FadeTitleIntoGame() {
+  titleMenuVisible = 0;
+  titleFading = 1;
+}
+
+void StartEnding() {
+  StopScript();
+  PlayMovie(kEndingMovie);
+  frameCallback = MovieOpen() ? &EndingMovieWait : &EndingCredits;
+  creditsX = 160;
+  creditsScroll = 480;
+  creditsLast = creditsNow = TimeGetTime();
+  ReadCredits();
+}
+
+void EndingMovieWait() {
+  if (MovieFrame(2, pagePixels) != 0) return;
+  CloseMovie();
+  frameCallback = &EndingCredits;
+}
+
+void EndingCredits() {
+  creditsNow = ClockReading(creditsLast, TimeGetTime());
+  if (creditsNow - creditsLast >= 100) {
+    creditsScroll -= 2;
+    creditsLast = creditsNow;
+  }
+  if (pagePixels) ClearScreenWindow(pagePixels);
+  SetColour(printer18, static_cast<u16>(PackColour(250, 250, 170)), 0, 16);
+  for (i32 i = 0; i < static_cast<i32>(kCreditsLines); ++i) {
+    const i32 y = creditsScroll + kWindowTop + 20 * i;
+    if (y >= 470 && y <= 960) PrintText(printer18, creditsX, y, creditsLines[static_cast<std::size_t>(i)].data());
+    if (i == 79 && y < 470) {
+      ShowTitleMenu();
+      ReturnToTitle();
+      SetCursorShape(0);
+      return;
+    }
+  }
 }
 
 void StartOnMap() {
@@ -112,14 +379,22 @@ void StartFromSave() {
 
 void SetStartLoadSlot(i32 slot) { startLoadSlot = slot; }
 
-void TitleInit() {
-  static const bool named = (RegisterModeName(&PlaceholderFrame, "Placeholder"), true);
-  (void)named;
-  TitleSetUp();
-  frameCallback = &PlaceholderFrame;
-  PlaceholderFrame();
+void ReleaseTitleMenu() {
+  for (Button& b : titleButtons) FreeButton(b);
+  deskPicture.clear();
+  deskPicture.shrink_to_fit();
+  titleMenuMade = false;
 }
 
-void ReleaseTitleMenu() {}
+void ResetTitle() {
+  ReleaseTitleMenu();
+  titleMenuVisible = titleReady = titleFading = startGame = quitRequested = 0;
+  titleFadeLevel = 0;
+  moviePlaying1 = moviePlaying2 = moviePlaying3 = 0;
+  for (auto& line : creditsLines) line.fill(0);
+  creditsX = creditsScroll = 0;
+  creditsLast = creditsNow = 0;
+  CloseMovie();
+}
 
 }  // namespace velqara

@@ -68,6 +68,7 @@ void ConfirmForm::Confirm() {
       Close();
       return;
     case kConfirmQuit:
+      ShowTitleMenu();
       ReturnToTitle();
       SetCursorShape(0);
       // Nothing of the game's menu stays open over the title.
