@@ -314,6 +314,16 @@ inline constexpr u32 kCratesOpenedFlag = 112;
 inline constexpr u32 kCratesManualFlag = 113;
 inline constexpr int kCratesX = 261, kCratesY = 252;
 inline constexpr u16 kCratesMove = 12;  // 追風劍
+// The peddler's stall by the west road, beside the square (a prop on cell
+// kStallX, kStallY), and the shop: stepping on the cell in front of it (the
+// village's event 5) opens the shop with kShopObjects. A purse of money
+// lies at the road's edge between the square and the stall (event 6, found
+// once).
+inline constexpr int kStallX = 251, kStallY = 254;
+inline constexpr int kShopX = 250, kShopY = 254;
+inline constexpr int kPurseX = 252, kPurseY = 255;
+inline constexpr u32 kPurseMoney = 200;
+inline constexpr u32 kPurseFoundFlag = 114;
 // Every Big5 text the talks show (the people's talk files and the Say files).
 std::string TalkBig5Texts();
 // The talk text of a form written as the toolkit's text form (UTF-8, marks
