@@ -47,7 +47,8 @@ Look LookOf(int state, int frame) {
   } else if (state == 1) {
     l.sink = 1.0f;
   } else {
-    l.glow = 0.5f - 0.5f * std::cos(2.0f * kButtonPi * static_cast<float>(frame) / kStateFrames[2]);
+    // Lit at once, then swelling to full and back.
+    l.glow = 0.55f + 0.45f * (0.5f - 0.5f * std::cos(2.0f * kButtonPi * static_cast<float>(frame) / kStateFrames[2]));
   }
   return l;
 }

@@ -219,16 +219,26 @@ Signal Flute(float hz, float seconds, const FluteStyle& style, u32 seed) {
   double phase = 0.0, vibrato = 0.0;
   int partials = 0;
   while (partials < static_cast<int>(std::size(kPartials)) && hz * static_cast<float>(partials + 1) < 9500.0f) ++partials;
+  // The envelopes' exponentials, stepped by their factor per sample.
+  const auto factor = [](float tau) { return std::exp(-1.0f / (tau * kRate)); };
+  const float riseStep = factor(style.attack * 0.45f), pushStep = factor(0.08f), pushRiseStep = factor(0.01f),
+              hissStep = factor(0.06f), slideStep = factor(0.045f);
+  float rise = 1.0f, push = 1.0f, pushRise = 1.0f, hissFall = 1.0f, slideFall = 1.0f;
   for (std::size_t t = 0; t < out.size(); ++t) {
     const float sec = static_cast<float>(t) / kRate;
     // Rise with a little push at the start, and a release after the note.
-    float env = 1.0f - std::exp(-sec / (style.attack * 0.45f));
-    env *= 1.0f + 0.12f * std::exp(-sec / 0.08f) * (1.0f - std::exp(-sec / 0.01f));
+    float env = (1.0f - rise) * (1.0f + 0.12f * push * (1.0f - pushRise));
+    rise *= riseStep;
+    push *= pushStep;
+    pushRise *= pushRiseStep;
     if (t >= held) env *= std::max(0.0f, 1.0f - static_cast<float>(t - held) / static_cast<float>(release));
     const float grow = std::clamp((sec - 0.16f) / 0.35f, 0.0f, 1.0f);
     const float depth = style.vibratoDepth * grow * grow;
-    const float slide = style.slide > 0 ? -style.slide * std::exp(-sec / 0.045f) : 0.0f;
-    const float now = hz * std::pow(2.0f, slide / 12.0f) * (1.0f + depth * SinCycles(vibrato));
+    float now = hz * (1.0f + depth * SinCycles(vibrato));
+    if (style.slide > 0) {
+      now *= std::exp2(-style.slide * slideFall / 12.0f);
+      slideFall *= slideStep;
+    }
     vibrato += style.vibratoHz / kRate;
     float v = 0.0f;
     for (int k = 0; k < partials; ++k) {
@@ -238,7 +248,8 @@ Signal Flute(float hz, float seconds, const FluteStyle& style, u32 seed) {
     phase += now / kRate;
     // The player's breath wavers a little, and hisses most at the attack.
     const float waver = 1.0f + 0.04f * drift.Low(rng.Signed() * 8.0f);
-    const float hiss = style.breath * (0.6f + 2.5f * std::exp(-sec / 0.06f)) * breath.Step(rng.Signed());
+    const float hiss = style.breath * (0.6f + 2.5f * hissFall) * breath.Step(rng.Signed());
+    hissFall *= hissStep;
     out[t] = env * (waver * v * 0.62f + hiss);
   }
   ScaleToPeak(out, 1.0f);

@@ -186,8 +186,17 @@ std::optional<content::Bytes> PackButtonAnimation(const nlohmann::json& j, std::
   nlohmann::json dump = j;
   if (frames && dump["values"].is_array()) {
     nlohmann::json& values = dump["values"];
-    while (values.size() < 1 + content::kButtonStates) values.push_back(0);
-    for (u32 s = 0; s < content::kButtonStates; ++s) values[1 + s] = (*frames)[s];
+    // The counts as the values give them (0 past their end): only an edit
+    // of the counts changes the values.
+    bool edited = false;
+    for (u32 s = 0; s < content::kButtonStates; ++s) {
+      const nlohmann::json given = 1 + s < values.size() ? values[1 + s] : nlohmann::json(0);
+      edited = edited || given != nlohmann::json((*frames)[s]);
+    }
+    if (edited) {
+      while (values.size() < 1 + content::kButtonStates) values.push_back(0);
+      for (u32 s = 0; s < content::kButtonStates; ++s) values[1 + s] = (*frames)[s];
+    }
   }
   return PackMapKind("ani-list", dump, error);
 }
