@@ -104,6 +104,7 @@ struct StateSnapshot {
   u32 moveMode = 0;
   i32 companionSlot = -1;
   nlohmann::json settings;
+  nlohmann::json sound;
 };
 
 nlohmann::json BattleState() {
@@ -201,6 +202,14 @@ StateSnapshot TakeSnapshot() {
                 {"textSpeed", textSpeed},
                 {"walkingSpeed", walkingSpeed},
                 {"battleSpeed", battleSpeed}};
+  const auto track = LoadedMusicTrack();
+  s.sound = {{"music", musicId},
+             {"track", track ? nlohmann::json(*track) : nlohmann::json(nullptr)},
+             {"musicLevel", MusicLevel},
+             {"soundLevel", SoundLevel},
+             {"musicVolume", GetSlotVolume(kMusicSlot)},
+             {"effectVolume", GetSlotVolume(0)},
+             {"device", SoundDeviceName()}};
   if (currentMap) {
     for (u32 slot = 0; slot < kPartySlots; ++slot) {
       const CharacterRecord& r = characters[slot];
@@ -245,6 +254,7 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   state["moveMode"] = snapshot.moveMode;
   state["companionSlot"] = snapshot.companionSlot;
   state["settings"] = snapshot.settings;
+  if (!snapshot.sound.is_null()) state["sound"] = snapshot.sound;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);
@@ -355,6 +365,15 @@ int RunGame(const GameOptions& o) {
     SetScriptTraceSink([&trace](const std::string& line) { trace << "pass " << FramePassesRun() + 1 << ' ' << line << '\n'; });
   }
 
+  if (o.soundLog && !OpenSoundLog(*o.soundLog)) {
+    Complain("cannot write sound log '" + *o.soundLog + "'");
+    SetScriptTraceSink(nullptr);
+    SetAfterFramePass(nullptr);
+    platform::SetInputObserver(nullptr);
+    platform::InstallBackend(nullptr);
+    return 2;
+  }
+
   RegisterGameModeNames();
   if (o.startMap) {
     SetStartMap(static_cast<u16>(*o.startMap), static_cast<u8>(o.startEntry.value_or(0)));
@@ -371,6 +390,7 @@ int RunGame(const GameOptions& o) {
   CreateScreenObject();
   const int code = WinMain();
   SetScriptTraceSink(nullptr);
+  CloseSoundLog();
   const bool failed = StartupFailed();
   const u32 passes = FramePassesRun();
   if (o.stateOut && !WriteState(*o.stateOut, snapshot)) {
