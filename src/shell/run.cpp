@@ -35,6 +35,7 @@
 #include "world/view.h"
 #include "story/dialogue.h"
 #include "story/interpreter.h"
+#include "world/shop.h"
 #include "world/talk.h"
 
 namespace velqara {
@@ -98,6 +99,7 @@ struct StateSnapshot {
   u32 drawWorld = 0, showMapLabel = 0;
   std::vector<u32> storyFlags;                          // the set ones
   nlohmann::json talk;                                  // the dialogue's state, while a talk runs
+  nlohmann::json shop;                                  // while a shop is open
   nlohmann::json party = nlohmann::json::array();       // the party's slots and what they carry
   nlohmann::json battle;                                // while a battle runs
   nlohmann::json form;                                  // the interface's forms
@@ -192,6 +194,14 @@ StateSnapshot TakeSnapshot() {
               {"objectMessage", Big5AsUtf8(objectMessage.data(), objectMessage.size())},
               {"typingDelay", typingDelay}};
   }
+  if (const Shop* shop = CurrentShop(); shop && shopOpen) {
+    nlohmann::json lines = nlohmann::json::array();
+    for (u32 k = 0; k < kShopEntries; ++k) {
+      const ShopEntry& e = shop->entries[k];
+      lines.push_back({{"object", e.id}, {"price", e.price}, {"count", e.count}, {"inCart", shop->cartCounts[k]}});
+    }
+    s.shop = {{"open", shopOpen}, {"cartTotal", shop->cartTotal}, {"purse", shop->shopPurse}, {"lines", lines}};
+  }
   if (inBattle && battleAllocBits != 0) s.battle = BattleState();
   s.form = {{"active", activeForm ? nlohmann::json(activeForm->id) : nlohmann::json(nullptr)},
             {"behind", backForm ? nlohmann::json(backForm->id) : nlohmann::json(nullptr)}};
@@ -249,6 +259,7 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   state["storyFlags"] = snapshot.storyFlags;
   if (!snapshot.party.empty()) state["party"] = snapshot.party;
   if (!snapshot.talk.is_null()) state["talk"] = snapshot.talk;
+  if (!snapshot.shop.is_null()) state["shop"] = snapshot.shop;
   if (!snapshot.battle.is_null()) state["battle"] = snapshot.battle;
   state["form"] = snapshot.form;
   state["moveMode"] = snapshot.moveMode;
