@@ -1,6 +1,45 @@
 #pragma once
-// Movie playback.
+// Movie playback: the opening and ending movies, MPEG files of a 320 x 240
+// picture with sound, shown enlarged to the whole screen window. Decoding
+// never holds up the frame loop: each pass shows the newest frame that is
+// due by the game's clock, and the sound track plays by itself.
+#include <string_view>
+
+#include "core/types.h"
+
 namespace velqara {
-// Closes the movie player's streams, if any are open.
+
+class CDXScreen;
+
+// Result codes of OpenMovie.
+inline constexpr u32 kMovieOk = 0;
+inline constexpr u32 kMovieFailed = 0x80004005u;    // not a movie this player can show
+inline constexpr u32 kMovieNotFound = 0x80070002u;  // no such file
+inline constexpr u32 kMovieNoStream = 0x80040154u;  // no display to play on
+
+// Opens a movie file of the data directory to play on `screen`'s display.
+// Anything but kMovieOk (no screen, no file, not a movie) leaves the player
+// closed, and the movie counts as ended.
+u32 OpenMovie(std::string_view name, const CDXScreen* screen);
+// Starts the opened movie's clock and its sound.
+void StartMovie();
+// Shows the frame that is due into the screen window of `pagePixels`:
+// mode 1 (the opening movies) leaves the window's lowest two rows alone,
+// mode 2 (the ending) fills all 480. 0 once the movie has ended (or when
+// none is open), else 1.
+i32 MovieFrame(i32 mode, u16* pagePixels);
+void CloseMovie();
+bool MovieOpen();
+
+// Enlarges a width x height 16-bit picture to twice its size: each pixel p
+// becomes a 2 x 2 block of p, its means with the pixel to the right, the one
+// below and the one below-right. In the last column the right neighbour is
+// the pixel itself; the last row's lower line is p with its red channel
+// halved.
+void EnlargeFrame2x(const u16* source, u16* destination, u32 width, u32 height, u32 sourcePitch,
+                    u32 destinationPitchBytes);
+
+// Closes the movie player's streams, if any are open (shutdown).
 void CloseMoviePlayer();
+
 }  // namespace velqara

@@ -1,11 +1,13 @@
 #include "shell/title.h"
 
 #include "core/clock.h"
+#include "core/debug.h"
 #include "gfx/panels.h"
 #include "gfx/pixel_layout.h"
 #include "gfx/screen.h"
 #include "gfx/sprite.h"
 #include "gfx/text.h"
+#include "media/sound.h"
 #include "shell/app.h"
 #include "game/game_state.h"
 #include "game/input.h"
@@ -82,6 +84,13 @@ void TitleSetUp() {
   LoadWorldCursor();
   LoadStageNames();
   LoadTables(0);
+  // The sounds load once a run: a return to the title comes back here with
+  // its music already playing.
+  if (!Sounds().enabled) {
+    LoadAllSounds();
+    EnableSounds();
+    DebugPrint("Sound Volume = %d\n", GetSlotVolume(0));
+  }
   LoadEffectSet(EffectSet::Shadow);
   LoadLoadingBarSet();
   LoadEffectSet(EffectSet::RotatingLight);

@@ -10,8 +10,9 @@ namespace velqara {
 void TitleInit();
 // Releases the title menu's buttons and background.
 void ReleaseTitleMenu();
-// The title's one-time set-up of what the world needs: the world cursor and
-// the stage names.
+// The title's one-time set-up of what the world needs: the world cursor, the
+// stage names, the tables and effects, and the sound effects (loaded and
+// enabled once a run).
 void TitleSetUp();
 // The first mode of a run that starts on a map (--start-map): the title's
 // set-up, then GameStart in the same pass.
