@@ -840,8 +840,7 @@ TEST_F(ContentDemo, TheSoundsLoadPeakNearHalfScaleAndTheMusicLoopsWithoutASeam) 
   std::vector<u32> tracks = {demo::kTitleMusic, demo::kVillageMusic, demo::kForestMusic};
   tracks.insert(tracks.end(), demo::kBattleMusic.begin(), demo::kBattleMusic.end());
   for (u32 track : tracks) {
-    char name[24];
-    std::snprintf(name, sizeof name, "Sndx\\Mu%02u.trk", track);
+    const std::string name = MusicTrackFileName(track);
     const auto s = ReadDemoSound(name);
     ASSERT_TRUE(s) << name;
     EXPECT_EQ(s->header.samplesPerSecond, 22050u) << name;
