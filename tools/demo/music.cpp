@@ -266,7 +266,7 @@ content::Bytes ForestAir() {
       "E4:2 D4:1 "
       "A4:2 r:1");
   FluteStyle flute;
-  flute.breath = 0.14f;
+  flute.breath = 0.1f;
   flute.brightness = 0.6f;
   flute.vibratoDepth = 0.007f;
   flute.vibratoHz = 4.6f;

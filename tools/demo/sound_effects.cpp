@@ -141,11 +141,11 @@ Signal ShowPicture() {
   OnePole smooth(40.0f);
   AddSweptNoise(
       s, 0, Samples(0.4f), 0.7f, 72, [](float t) { return 2600.0f + 1200.0f * t; },
-      [&](float t) { return 0.9f * Hump(t / 0.4f) * (0.4f + 0.6f * std::fabs(smooth.Low(flutter.Signed() * 3.0f))); });
+      [&](float t) { return 2.4f * Hump(t / 0.4f) * (0.4f + 0.6f * std::fabs(smooth.Low(flutter.Signed() * 3.0f))); });
   const PluckStyle soft{2.2f, 0.35f};
-  Mix(s, Samples(0.26f), Pluck(NoteHz(50), 0.84f, soft, 73), 0.55f);  // D3
-  Mix(s, Samples(0.29f), Pluck(NoteHz(57), 0.8f, soft, 74), 0.4f);    // A3
-  Mix(s, Samples(0.32f), Pluck(NoteHz(62), 0.78f, soft, 75), 0.3f);   // D4
+  Mix(s, Samples(0.26f), Pluck(NoteHz(50), 0.84f, soft, 73), 0.4f);   // D3
+  Mix(s, Samples(0.29f), Pluck(NoteHz(57), 0.8f, soft, 74), 0.3f);    // A3
+  Mix(s, Samples(0.32f), Pluck(NoteHz(62), 0.78f, soft, 75), 0.22f);  // D4
   return s;
 }
 
