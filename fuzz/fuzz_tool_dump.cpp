@@ -1,6 +1,7 @@
 // The toolkit's dumps from any bytes, and the round trip of the packers:
 // for the map header, the tile animations, the stage-name list and the
-// animation list, packing a dump must give the dumped bytes back.
+// animation lists (a button's too), packing a dump must give the dumped
+// bytes back.
 //
 // (UI run bitmaps are left out: their dump decodes the whole picture, and a
 // header of 65535 x 65535 asks for gigabytes.)
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "velqara-tool/button_commands.h"
 #include "velqara-tool/dump.h"
 #include "velqara-tool/pack_maps.h"
 
@@ -31,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const DumpKind kinds[] = {DumpKind::MapHeader, DumpKind::TileAnims,    DumpKind::StageNames,
                                    DumpKind::AnimationList, DumpKind::Tga,    DumpKind::ImageSet,
                                    DumpKind::CharacterAnimation, DumpKind::UiBitmap,
-                                   DumpKind::IconTable, DumpKind::IndexedFile, DumpKind::People};
+                                   DumpKind::IconTable, DumpKind::IndexedFile, DumpKind::People,
+                                   DumpKind::Sound,     DumpKind::ButtonPictures, DumpKind::ButtonAnimation};
   const DumpKind kind = kinds[data[0] % std::size(kinds)];
   tool::DumpOptions options;
   options.lines = data[0] >> 3;
@@ -44,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          : kind == DumpKind::StageNames    ? "stage-names"
                          : kind == DumpKind::AnimationList ? "ani-list"
                                                            : nullptr;
-  if (!packKind) return 0;
+  if (!packKind && kind != DumpKind::ButtonAnimation) return 0;
   // Through text, as the command line does.
   const nlohmann::json again = nlohmann::json::parse(dump.dump());
-  const auto bytes = tool::PackMapKind(packKind, again, error);
+  const auto bytes = packKind ? tool::PackMapKind(packKind, again, error) : tool::PackButtonAnimation(again, error);
   Check(bytes.has_value());
   Check(std::equal(bytes->begin(), bytes->end(), file.begin(), file.end()));
   return 0;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <deque>
@@ -27,6 +29,7 @@
 #include "content/images.h"
 #include "content/map_files.h"
 #include "core/bytes.h"
+#include "core/numbered_file.h"
 #include "core/random.h"
 #include "demo/demo.h"
 #include "gfx/blend_tables.h"
@@ -34,6 +37,7 @@
 #include "gfx/screen.h"
 #include "gfx/sprite.h"
 #include "gfx/text.h"
+#include "media/sound.h"
 #include "shell/app.h"
 #include "game/game_state.h"
 #include "game/input.h"
@@ -785,6 +789,115 @@ TEST_F(ContentDemo, TheWorldCursorLoadsWithEveryShapeDrawnFromTheMouse) {
   for (u32 k = 0; k < 4; ++k) EXPECT_EQ(bytesOf(spare + k), bytesOf(k % 2)) << "spare picture " << k;
   SetCursorShape(savedShape);
   ResetWorldCursor();
+}
+
+// The samples of a demo sound as floats of full scale, frame by frame.
+struct DemoSound {
+  SoundHeader header;
+  std::vector<std::vector<float>> channels;
+};
+std::optional<DemoSound> ReadDemoSound(const std::string& name) {
+  const auto bytes = ReadDataFile(name);
+  if (!bytes) return std::nullopt;
+  const auto h = ReadSoundHeader(*bytes);
+  if (!h || !SoundHeaderUsable(*h, bytes->size()) || h->bitsPerSample != 16 || h->channels == 0) return std::nullopt;
+  DemoSound s{*h, std::vector<std::vector<float>>(h->channels)};
+  const std::size_t frames = h->dataSize / h->blockAlign;
+  for (std::size_t f = 0; f < frames; ++f)
+    for (u16 c = 0; c < h->channels; ++c)
+      s.channels[c].push_back(static_cast<i16>(LoadU16(&(*bytes)[kSoundHeaderSize + (f * h->channels + c) * 2])) / 32768.0f);
+  return s;
+}
+
+float PeakOf(const std::vector<float>& v) {
+  float p = 0;
+  for (float x : v) p = std::max(p, std::fabs(x));
+  return p;
+}
+
+// Every effect the bank loads and every track the demo's maps, the title
+// and the battles ask for: 22050 Hz 16-bit sound the game loads, peaking
+// near -6 dBFS; the effects mono, short, starting and ending in silence;
+// the music 16 to 30 seconds, its end running into its start as smoothly as
+// its samples run into each other anywhere else.
+TEST_F(ContentDemo, TheSoundsLoadPeakNearHalfScaleAndTheMusicLoopsWithoutASeam) {
+  ASSERT_EQ(Sounds().effectFileNames.size(), demo::kSoundEffectCount);
+  for (u32 slot = 0; slot < kEffectSlots; ++slot) {
+    const char* name = Sounds().effectFileNames[slot];
+    ASSERT_NE(name, nullptr) << slot;
+    const auto s = ReadDemoSound(name);
+    ASSERT_TRUE(s) << name;
+    EXPECT_EQ(s->header.channels, 1) << name;
+    EXPECT_EQ(s->header.samplesPerSecond, 22050u) << name;
+    const float seconds = static_cast<float>(s->channels[0].size()) / 22050.0f;
+    EXPECT_GE(seconds, 0.1f - 0.001f) << name;
+    EXPECT_LE(seconds, slot == 9 ? 3.0f : 1.5f) << name;
+    EXPECT_NEAR(20.0f * std::log10(PeakOf(s->channels[0])), -6.0f, 0.5f) << name;
+    EXPECT_LT(std::fabs(s->channels[0].front()), 0.01f) << name << " starts with a click";
+    EXPECT_LT(std::fabs(s->channels[0].back()), 0.01f) << name << " ends with a click";
+  }
+  EXPECT_NE(demo::kVillageMusic, demo::kForestMusic) << "a map change changes the music";
+  std::vector<u32> tracks = {demo::kTitleMusic, demo::kVillageMusic, demo::kForestMusic};
+  tracks.insert(tracks.end(), demo::kBattleMusic.begin(), demo::kBattleMusic.end());
+  for (u32 track : tracks) {
+    const std::string name = MusicTrackFileName(track);
+    const auto s = ReadDemoSound(name);
+    ASSERT_TRUE(s) << name;
+    EXPECT_EQ(s->header.samplesPerSecond, 22050u) << name;
+    float peak = 0;
+    for (const auto& ch : s->channels) {
+      const float seconds = static_cast<float>(ch.size()) / 22050.0f;
+      EXPECT_TRUE(seconds >= 16.0f && seconds <= 30.0f) << name << ": " << seconds << " s";
+      peak = std::max(peak, PeakOf(ch));
+      // The step from the last sample to the first against the steps
+      // between neighbours: at most the 99th percentile of them.
+      std::vector<float> steps;
+      for (std::size_t i = 1; i < ch.size(); ++i) steps.push_back(std::fabs(ch[i] - ch[i - 1]));
+      std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100), steps.end());
+      const float usual = steps[steps.size() * 99 / 100];
+      EXPECT_LE(std::fabs(ch.back() - ch.front()), usual) << name << ": the loop's seam clicks";
+    }
+    EXPECT_NEAR(20.0f * std::log10(peak), -6.0f, 0.5f) << name;
+  }
+}
+
+// The shop's controls: buttons 6..10, each a set of 18 x 18 pictures drawn
+// from the top-left, as many as its animation list's three states count;
+// under the mouse (state 2) a button looks different from at rest.
+TEST_F(ContentDemo, TheShopsButtonsHaveAPictureForEveryFrameOfEveryState) {
+  for (u32 n : demo::kShopButtonFiles) {
+    char btd[24], ani[24];
+    std::snprintf(btd, sizeof btd, "ui\\btd%05u", n);
+    std::snprintf(ani, sizeof ani, "ui\\ani%05u", n);
+    ImageSet set;
+    ASSERT_TRUE(LoadImageSetSingle(set, btd, 2, 0)) << btd;
+    const auto list = ReadAnimationList(ani, 8);
+    ASSERT_TRUE(list && list->size() >= 4) << ani;
+    const u32 normal = (*list)[1], pressed = (*list)[2], hot = (*list)[3];
+    EXPECT_GT(normal, 0u) << ani;
+    EXPECT_GT(hot, 0u) << ani;
+    ASSERT_EQ(set.Count(), normal + pressed + hot) << btd;
+    for (u32 k = 0; k < set.Count(); ++k) {
+      const auto h = ReadSpriteHeader(set.Picture(k), false);
+      ASSERT_TRUE(h) << btd << " picture " << k;
+      EXPECT_EQ(h->width, 18) << btd << " picture " << k;
+      EXPECT_EQ(h->height, 18) << btd << " picture " << k;
+      EXPECT_EQ(h->xOffset, 0) << btd << " picture " << k;
+      EXPECT_EQ(h->yOffset, 0) << btd << " picture " << k;
+    }
+    // At rest and glowing, as the button draws them.
+    auto draw = [&](u32 k) {
+      std::vector<u16> page(32 * 32, 0xFFFF);
+      u8* p = reinterpret_cast<u8*>(page.data());
+      SetSpriteBounds(p, p + page.size() * 2);
+      SetSpriteBlock(page.data(), page.data() + page.size());
+      DrawPaletteSprite(4, 4, set.Picture(k), page.data(), 32);
+      return page;
+    };
+    const auto rest = draw(0), glowing = draw(normal + pressed);
+    EXPECT_GT(std::count_if(rest.begin(), rest.end(), [](u16 px) { return px != 0xFFFF; }), 18 * 18 / 2) << btd;
+    EXPECT_NE(rest, glowing) << btd;
+  }
 }
 
 #ifdef VELQARA_TOOL

@@ -204,8 +204,9 @@ TEST(DemoForestPath, LoadsWithItsEntriesAndAnOpenPathToTheEastEdge) {
 
 // Every event cell of the demo's maps names an event of its map's file; the
 // exits lead to entries that hold no event (no sending back and forth), the
-// one-time find and the ambush's marks lie where the party can stand, and
-// the village's old crates take a key object from beside them.
+// one-time finds, the shop and the ambush's marks lie where the party can
+// stand, the shop sells objects the table prices, and the village's old
+// crates take a key object from beside them.
 TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
 #ifdef VELQARA_TEST_DEMO
   testing::DemoDataDir demo;
@@ -215,7 +216,7 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
   };
   std::vector<Exit> exits;
   ASSERT_TRUE(LoadTables(0));
-  u32 itemUsePoints = 0;
+  u32 itemUsePoints = 0, shops = 0;
   for (u32 map : {demo::kVillageMap, demo::kForestMap}) {
     LoadMap(map);
     ResetMapEvents();
@@ -232,7 +233,18 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
         // Step events (exits, finds, and marks that only set flags), and
         // item-use points, which may stand on the thing used but beside a
         // cell the leader can stand on, and take a key object.
-        EXPECT_TRUE(e.type == kEventMapExit || e.type == kEventReceive || e.type == 9 || e.type == 6) << int(e.type);
+        EXPECT_TRUE(e.type == kEventMapExit || e.type == kEventReceive || e.type == 9 || e.type == 6 || e.type == 8)
+            << int(e.type);
+        if (e.type == 8) {
+          ++shops;
+          u32 lines = 0;
+          for (u32 id : e.p) {
+            if (id == 0) continue;
+            ++lines;
+            EXPECT_GT(ObjectRecord(id).price, 0u) << "object " << id << " in the shop at " << x << "," << y;
+          }
+          EXPECT_GT(lines, 0u) << "an empty shop at " << x << "," << y;
+        }
         if (e.type == 6) {
           ++itemUsePoints;
           EXPECT_EQ(ObjectRecord(e.p[0]).keyObject, 1) << "object " << e.p[0];
@@ -251,6 +263,7 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
   }
   ASSERT_FALSE(exits.empty());
   EXPECT_GE(itemUsePoints, 1u);
+  EXPECT_EQ(shops, 1u);
   FreeTables();
   for (const Exit& exit : exits) {
     EXPECT_TRUE(exit.to == demo::kVillageMap || exit.to == demo::kForestMap) << exit.to;

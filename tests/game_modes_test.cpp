@@ -17,6 +17,7 @@
 #include "game/game_state.h"
 #include "game/modes.h"
 #include "world/map.h"
+#include "world/shop.h"
 
 namespace velqara {
 namespace {
@@ -35,6 +36,7 @@ class GameModes : public ::testing::Test {
     UseVirtualClock(10000);
   }
   void TearDown() override {
+    ResetShop();  // a game start makes the shop
     ResetGameModes();
     ResetGameState();
     ResetShell();
@@ -84,6 +86,8 @@ TEST_F(GameModes, MapChangeLoadsOnThe14thPass) {
   targetEntry = 3;
   currentEventType = 0;
   eventMessagePending = 1;
+  shopOpen = 1;  // a shop open on the map being left
+  shopMayOpen = 0;
   MapChangeStart();
   EXPECT_EQ(frameCallback, &MapChangeFade);
   EXPECT_EQ(eventMessagePending, 0u);
@@ -101,6 +105,8 @@ TEST_F(GameModes, MapChangeLoadsOnThe14thPass) {
   EXPECT_EQ(fadeLevel, 0);
   EXPECT_TRUE(DebugHasLine("Open Map *.mi file Error !"));  // it loaded (an empty) map 120
   EXPECT_EQ(loadProgress, 150);
+  EXPECT_EQ(shopOpen, 0u);
+  EXPECT_EQ(shopMayOpen, 1u);
 }
 
 TEST_F(GameModes, DispatcherTable) {

@@ -41,6 +41,7 @@ class MapEvents : public ::testing::Test {
     ResetTalk();
     ResetWorldEffects();
     ResetStoryFlags();
+    ResetShop();
     ClearDebugLines();
     currentMap = std::make_unique<MapRecord>();
     currentMap->cells.assign(kCellDataBytes, 0);
@@ -49,6 +50,7 @@ class MapEvents : public ::testing::Test {
     PlaceLeader(100, 100);
   }
   void TearDown() override {
+    ResetShop();
     currentMap.reset();
     ResetMapEvents();
     ResetCharacters();

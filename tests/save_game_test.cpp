@@ -214,12 +214,14 @@ TEST_F(SaveGameTest, ALoadForgetsWhatWasWaitingBeforeIt) {
   useItemEvent = 3;
   useItemObject = 7;
   shopOpen = 1;
+  shopMayOpen = 0;  // a shop cell remembered on the map being left
   LoadSaveBody(0);
   EXPECT_EQ(eventMessagePending, 0u);
   EXPECT_EQ(currentEventType, 239);
   EXPECT_EQ(useItemEvent, -1);
   EXPECT_EQ(useItemObject, -1);
   EXPECT_EQ(shopOpen, 0u);
+  EXPECT_EQ(shopMayOpen, 1u);
 }
 
 TEST_F(SaveGameTest, ADamagedOrMissingSaveChangesNothing) {

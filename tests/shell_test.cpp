@@ -79,8 +79,10 @@ TEST_F(ShellRun, StartsRunsTheFramesAndShutsDownInOrder) {
   EXPECT_EQ(FramePassesRun(), 5u);
   EXPECT_EQ(ModeName(frameCallback), "Placeholder");
 
+  // The headless run has its silent sound device, so the sound bank is
+  // released too.
   const std::vector<std::string> order = {
-      "title menu", "movie player", "talk", "characters", "map", "path grid", "world cursor",
+      "title menu", "movie player", "sound bank", "talk", "characters", "map", "path grid", "world cursor",
       "tables", "shop", "scripts", "world effects", "pictures", "battle buffers", "interface",
       "work block", "sound device", "draw pages"};
   EXPECT_EQ(trace, order);

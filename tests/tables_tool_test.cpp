@@ -35,12 +35,14 @@ TEST(DemoTables, PartyObjectsAndMovesReadBack) {
     EXPECT_EQ(p.ie, p.maxIe);
     EXPECT_TRUE(content::Big5ToUtf8(FieldText(p.name)).has_value());
   }
-  // Medicines can be used, weapons and armour cannot, the keepsake is a key.
+  // Medicines can be used, weapons and armour cannot, the keepsake and the
+  // crates' key are key objects.
   EXPECT_EQ(content::Big5ToUtf8(FieldText(ObjectRecord(1).name)), "金創藥");
   EXPECT_EQ(ObjectRecord(1).usable, 1);
   EXPECT_GT(ObjectRecord(1).modHp, 100);
   EXPECT_EQ(ObjectRecord(5).usable, 0);
-  EXPECT_EQ(ObjectRecord(objectTable.count).keyObject, 1);
+  EXPECT_EQ(ObjectRecord(demo::kHeroKeepsake).keyObject, 1);
+  EXPECT_EQ(ObjectRecord(demo::kBronzeKey).keyObject, 1);
   // Every move the party's fixed lists and first five moves name exists.
   for (u32 slot = 1; slot <= 4; ++slot)
     for (u16 id : FixedMoveList(slot)) EXPECT_TRUE(MoveRecord(id).name[0] != 0) << "move " << id;

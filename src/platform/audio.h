@@ -13,6 +13,9 @@ namespace velqara::platform {
 
 inline constexpr i32 kVolumeFull = 0;
 inline constexpr i32 kVolumeSilent = -10000;
+// The sample rates a buffer may have.
+inline constexpr u32 kMinSampleRate = 100;
+inline constexpr u32 kMaxSampleRate = 192000;
 
 // The gain a volume in hundredths of a decibel stands for (v clamped to
 // kVolumeSilent..kVolumeFull): 10^(v / 2000).
@@ -26,6 +29,12 @@ struct SoundFormat {
   u16 blockAlign = 0;  // bytes per sample frame
   u16 bitsPerSample = 0;
 };
+
+// Whether buffers can hold sound of this format: 1 or 2 channels of 8-bit
+// unsigned or 16-bit signed samples, one sample per channel in each frame
+// (blockAlign = channels x bits / 8), a rate in kMinSampleRate..
+// kMaxSampleRate and bytesPerSecond = blockAlign x rate.
+bool FormatUsable(const SoundFormat& format);
 
 class SoundBuffer {
  public:
@@ -50,8 +59,10 @@ class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   // A new, silent, stopped buffer of `bytes` bytes at full volume; none when
-  // the format is unusable or memory runs out.
+  // the format is unusable, `bytes` is 0 or memory runs out.
   virtual std::unique_ptr<SoundBuffer> CreateBuffer(const SoundFormat& format, u32 bytes) = 0;
+  // What kind of output this is ("sdl", "null"), for the state file.
+  virtual const char* Name() const { return "device"; }
 };
 
 // Plays through SDL's audio output with a small mixer; none (with `error`

@@ -25,6 +25,7 @@
 #include "world/view.h"
 #include "world/movement.h"
 #include "world/talk.h"
+#include "world/shop.h"
 #include "world/world_seams.h"
 #include "game/handoffs.h"
 #include "story/script_file.h"
@@ -127,6 +128,7 @@ void GameStart() {
   mapChangePending = 0;                                           // 3
   ResetFloatingTexts();
   ResetTalk();                                                    // 4
+  ForgetShop();  // a shop cell remembered on another map stays there
   LoadTalkFile(targetMap);
   LoadingBarTo(1, kBarX, y, 30, kBarHeight);
   LoadMap(targetMap);                                             // 5
@@ -193,7 +195,7 @@ void WorldFrame() {
   RunAutoEvents();                                // 4
   AdvanceTileAnims();                             // 5
   DialogueStep();                                 // 6
-  ShopFrame();                                     // 7
+  ShopFrame();                                    // 7
   UpdateWorldCursor();                            // 8
   WorldCommands();                                // 9
   DeveloperKeys();                                // 10
@@ -289,6 +291,7 @@ void MapChangeFade() {
   LoadingBarTo(1, kBarX, 100, 20, kBarHeight);
   ResetTalk();
   ResetDialogueForMap();
+  ForgetShop();  // the remembered shop cell belongs to the map being left
   LoadTalkFile(targetMap);
   LoadingBarTo(1, kBarX, 100, 60, kBarHeight);
   LoadMap(targetMap);

@@ -43,6 +43,8 @@ Headless runs and replays:
                           when it can be written, else ~/.local/share/velqara)
   --trace-script FILE     write a line to FILE for every script command that
                           starts, every advance (and what made it) and stop
+  --sound-log FILE        write a line to FILE for every sound the game loads,
+                          plays, loops, stops, releases or sets the volume of
 
 Other:
   --verbose               debug output on stderr (also VELQARA_DEBUG=1)
@@ -160,6 +162,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--trace-script") {
       if (!value(v) || v.empty()) return fail("--trace-script needs a file");
       o.traceScript = v;
+    } else if (a == "--sound-log") {
+      if (!value(v) || v.empty()) return fail("--sound-log needs a file");
+      o.soundLog = v;
     } else {
       return fail("unknown option '" + a + "'");
     }

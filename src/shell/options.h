@@ -33,6 +33,7 @@ struct GameOptions {
   // --battle P1,P2,E1,E2[,EXTRA[,CLOSEUP]]: the six battle parameters.
   std::optional<std::array<u8, 6>> startBattle;
   std::optional<std::string> traceScript;  // --trace-script FILE
+  std::optional<std::string> soundLog;     // --sound-log FILE
   std::string saveDir;                     // --save-dir DIR (empty: chosen at start)
   std::optional<u32> loadSlot;             // --load N
   platform::DisplayOptions display;

@@ -35,6 +35,7 @@
 #include "world/view.h"
 #include "story/dialogue.h"
 #include "story/interpreter.h"
+#include "world/shop.h"
 #include "world/talk.h"
 
 namespace velqara {
@@ -98,12 +99,14 @@ struct StateSnapshot {
   u32 drawWorld = 0, showMapLabel = 0;
   std::vector<u32> storyFlags;                          // the set ones
   nlohmann::json talk;                                  // the dialogue's state, while a talk runs
+  nlohmann::json shop;                                  // while a shop is open
   nlohmann::json party = nlohmann::json::array();       // the party's slots and what they carry
   nlohmann::json battle;                                // while a battle runs
   nlohmann::json form;                                  // the interface's forms
   u32 moveMode = 0;
   i32 companionSlot = -1;
   nlohmann::json settings;
+  nlohmann::json sound;
 };
 
 nlohmann::json BattleState() {
@@ -191,6 +194,14 @@ StateSnapshot TakeSnapshot() {
               {"objectMessage", Big5AsUtf8(objectMessage.data(), objectMessage.size())},
               {"typingDelay", typingDelay}};
   }
+  if (const Shop* shop = CurrentShop(); shop && shopOpen) {
+    nlohmann::json lines = nlohmann::json::array();
+    for (u32 k = 0; k < kShopEntries; ++k) {
+      const ShopEntry& e = shop->entries[k];
+      lines.push_back({{"object", e.id}, {"price", e.price}, {"count", e.count}, {"inCart", shop->cartCounts[k]}});
+    }
+    s.shop = {{"open", shopOpen}, {"cartTotal", shop->cartTotal}, {"purse", shop->shopPurse}, {"lines", lines}};
+  }
   if (inBattle && battleAllocBits != 0) s.battle = BattleState();
   s.form = {{"active", activeForm ? nlohmann::json(activeForm->id) : nlohmann::json(nullptr)},
             {"behind", backForm ? nlohmann::json(backForm->id) : nlohmann::json(nullptr)}};
@@ -201,6 +212,14 @@ StateSnapshot TakeSnapshot() {
                 {"textSpeed", textSpeed},
                 {"walkingSpeed", walkingSpeed},
                 {"battleSpeed", battleSpeed}};
+  const auto track = LoadedMusicTrack();
+  s.sound = {{"music", musicId},
+             {"track", track ? nlohmann::json(*track) : nlohmann::json(nullptr)},
+             {"musicLevel", MusicLevel},
+             {"soundLevel", SoundLevel},
+             {"musicVolume", GetSlotVolume(kMusicSlot)},
+             {"effectVolume", GetSlotVolume(0)},
+             {"device", SoundDeviceName()}};
   if (currentMap) {
     for (u32 slot = 0; slot < kPartySlots; ++slot) {
       const CharacterRecord& r = characters[slot];
@@ -240,11 +259,13 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   state["storyFlags"] = snapshot.storyFlags;
   if (!snapshot.party.empty()) state["party"] = snapshot.party;
   if (!snapshot.talk.is_null()) state["talk"] = snapshot.talk;
+  if (!snapshot.shop.is_null()) state["shop"] = snapshot.shop;
   if (!snapshot.battle.is_null()) state["battle"] = snapshot.battle;
   state["form"] = snapshot.form;
   state["moveMode"] = snapshot.moveMode;
   state["companionSlot"] = snapshot.companionSlot;
   state["settings"] = snapshot.settings;
+  if (!snapshot.sound.is_null()) state["sound"] = snapshot.sound;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);
@@ -355,6 +376,15 @@ int RunGame(const GameOptions& o) {
     SetScriptTraceSink([&trace](const std::string& line) { trace << "pass " << FramePassesRun() + 1 << ' ' << line << '\n'; });
   }
 
+  if (o.soundLog && !OpenSoundLog(*o.soundLog)) {
+    Complain("cannot write sound log '" + *o.soundLog + "'");
+    SetScriptTraceSink(nullptr);
+    SetAfterFramePass(nullptr);
+    platform::SetInputObserver(nullptr);
+    platform::InstallBackend(nullptr);
+    return 2;
+  }
+
   RegisterGameModeNames();
   if (o.startMap) {
     SetStartMap(static_cast<u16>(*o.startMap), static_cast<u8>(o.startEntry.value_or(0)));
@@ -371,6 +401,7 @@ int RunGame(const GameOptions& o) {
   CreateScreenObject();
   const int code = WinMain();
   SetScriptTraceSink(nullptr);
+  CloseSoundLog();
   const bool failed = StartupFailed();
   const u32 passes = FramePassesRun();
   if (o.stateOut && !WriteState(*o.stateOut, snapshot)) {

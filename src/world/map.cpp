@@ -209,6 +209,11 @@ void SetCollision(u32 cellByteOffset, u8 code) {
   if (cell < pathCost.size()) pathCost[cell] = code != 0 ? kBlocked : 1;
 }
 
+void SetEventCode(u32 x, u32 y, u8 code) {
+  if (!currentMap || currentMap->cells.size() != kCellDataBytes || !InMap(x, y)) return;
+  currentMap->cells[CellOffset(kLogicLayer, x, y) + 1] = code;
+}
+
 void AdvanceTileAnims() {
   if (!currentMap) return;
   MapRecord& m = *currentMap;

@@ -132,6 +132,9 @@ void SetTileImage(u32 cellByteOffset, u16 image);
 // Layer 4 at the byte offset becomes `code` (event code cleared) and the
 // path cost follows.
 void SetCollision(u32 cellByteOffset, u8 code);
+// The event code of cell (x, y) becomes `code` (its collision code stays);
+// cells outside the map, or no map, change nothing.
+void SetEventCode(u32 x, u32 y, u8 code);
 
 void AdvanceTileAnims();
 // The image number a tile shows: through the first animation whose range

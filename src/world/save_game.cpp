@@ -18,6 +18,7 @@
 #include "world/save_state.h"
 #include "world/story_flags.h"
 #include "world/view.h"
+#include "world/shop.h"
 #include "world/world_seams.h"
 
 namespace velqara {
@@ -286,7 +287,7 @@ void LoadSaveBody(i32 slot) {
   currentEventType = 239;
   useItemEvent = -1;
   useItemObject = -1;
-  shopOpen = 0;
+  ForgetShop();
 
   targetMap = s->map;
   characters[0].cellX = s->leaderCellX;

@@ -40,21 +40,35 @@ extern u32 shopMayOpen;
 extern u16 shopCellX, shopCellY;
 extern u8 shopCellEvent;
 
-// Makes the record and its 17 buttons; shopOpen = 0.
+// Makes the record and its 17 buttons (the controls' pictures from button
+// files 6..10); shopOpen = 0.
 void CreateShop();
-// Whether a shop event may open the shop now: a shop exists, none is open
-// and the shop has re-armed since it was last opened.
+// Whether a shop event may open the shop now: a shop exists, none is open,
+// no talk runs and the shop has re-armed since it was last opened.
 bool ShopMayOpen();
 // Fills entry k with object ids[k] (name, price, count 10) and opens the
-// shop.
+// shop. An id of 0 or past the object table gives a hidden line. An open
+// shop is not filled again.
 void FillShop(const std::array<u32, 10>& ids);
+// Opens the shop (not while one is open or a talk runs): the lines show the
+// entries, shopPurse = the leader's purse, and the leader's cell gives up
+// its event code until the shop re-arms.
 void OpenShop();
-// The world frame's shop step: re-arming, then the open shop's controls.
+// The world frame's shop step. Re-arming: once the shop is closed and the
+// leader has left the remembered cell, the cell gets its code back,
+// shopMayOpen = 1 and eventBusy = 0. Then, while open: the buttons animate
+// and follow the mouse; a click on a line puts one of its objects in the
+// cart when the purse covers the cart; control 4 closes the shop (the cart
+// goes back), control 5 pays: each object the leader's bag takes is charged,
+// the rest goes back onto its line.
 void ShopFrame();
 void DrawShop();
 // Closes the shop, drops an unpaid cart and forgets the remembered cell
-// (without writing anything into the map): every map load and game load.
+// (without writing anything into the map), re-armed: every map load and
+// game load.
 void ForgetShop();
 void FreeShop();
+// Tests: FreeShop, and the globals back to their start values.
+void ResetShop();
 
 }  // namespace velqara

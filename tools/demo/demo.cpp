@@ -88,6 +88,9 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   std::vector<std::vector<DataFile>> fighters(battleSets.size());
   std::vector<std::vector<DataFile>> backgrounds(2);
   std::vector<DataFile> menus, menuPortraits;
+  std::vector<DataFile> effectSounds, shopButtons;
+  const std::vector<u32> tracks = MusicTracks();
+  std::vector<DataFile> music(tracks.size());
 
   std::vector<std::function<void()>> jobs;
   jobs.push_back([&] {
@@ -101,6 +104,9 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
     forestPeople = BuildForestPeople(forest.cells);
   });
   jobs.push_back([&] { menus = BuildMenuArt(); });
+  for (std::size_t i = 0; i < tracks.size(); ++i) jobs.push_back([&, i] { music[i] = BuildMusicTrack(tracks[i]); });
+  jobs.push_back([&] { effectSounds = BuildSoundEffects(); });
+  jobs.push_back([&] { shopButtons = BuildShopButtons(); });
   for (u8 b = 0; b < backgrounds.size(); ++b) jobs.push_back([&, b] { backgrounds[b] = BuildBattleBackground(b); });
   for (std::size_t p = fonts.size(); p-- > 0;) jobs.push_back([&, p] { fonts[p] = fontMaker.Printer(p); });
   jobs.push_back([&] { battleFont = fontMaker.BattleFont(); });
@@ -182,6 +188,11 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   write(hitSparks);
   for (const auto& f : fighters) write(f);
   write(portraits);
+
+  write(shopButtons);
+  // The sounds, under Sndx.
+  write(effectSounds);
+  write(music);
 }
 
 }  // namespace velqara::demo

@@ -16,7 +16,7 @@ namespace velqara::demo {
 inline constexpr u32 kVillageMap = 110;
 inline constexpr u32 kVillageTileSet = 110;
 inline constexpr u32 kVillageEntry = 10;  // the village square
-inline constexpr u8 kVillageMusic = 1;
+inline constexpr u8 kVillageMusic = 2;
 inline constexpr const char* kVillageName = "青石村";  // "Bluestone Village"
 
 // The files of one map, ready to write.
@@ -53,7 +53,7 @@ VillagePeopleFiles BuildForestPeople(const content::MapCells& cells);
 // at the east edge, the others are in the clearing.
 inline constexpr u32 kForestMap = 111;
 inline constexpr u32 kForestTileSet = 111;
-inline constexpr u8 kForestMusic = 1;
+inline constexpr u8 kForestMusic = 3;
 inline constexpr const char* kForestName = "松林小徑";  // "Pine Wood Path"
 inline constexpr u32 kForestEastEntry = 1;
 inline constexpr int kForestEastX = 270, kForestEastY = 261;
@@ -171,6 +171,27 @@ std::vector<DataFile> BuildMenuArt();
 // "Forms\HNN.bin" (.rap, 158 x 192) and the items screen's strips
 // "Forms\SNN.bin" (120 x 72).
 std::vector<DataFile> BuildMenuPortraits();
+
+// The sounds (sound_effects.cpp, music.cpp). The eighteen effects in slot
+// order, "Sndx\Click.pak" .. "Sndx\fig08.pak": 22050 Hz, 16-bit mono.
+inline constexpr std::size_t kSoundEffectCount = 18;
+std::vector<DataFile> BuildSoundEffects();
+// The music "Sndx\MuNN.trk": the title's theme (1), the village's tune,
+// the pine wood's air and the two battle pieces the battle chooses between
+// (9, 10); 22050 Hz, 16-bit stereo, each a loop whose end runs on into its
+// beginning.
+inline constexpr u32 kTitleMusic = 1;
+inline constexpr std::array<u32, 2> kBattleMusic = {9, 10};
+std::vector<u32> MusicTracks();
+DataFile BuildMusicTrack(u32 track);
+
+// The shop's small buttons (button_art.cpp): "ui\btdNNNNN" and
+// "ui\aniNNNNN" for each of files 6 and 7 (up one line, up ten: a single
+// and a double chevron), 8 and 9 (down) and 10 (a round knob for closing
+// and paying); 18 x 18, eight frames at rest, two pressed, six glowing
+// under the mouse.
+inline constexpr std::array<u32, 5> kShopButtonFiles = {6, 7, 8, 9, 10};
+std::vector<DataFile> BuildShopButtons();
 
 struct DemoOptions {
   // false: the fonts hold only the glyphs of the demo's own Big5 texts
@@ -293,6 +314,16 @@ inline constexpr u32 kCratesOpenedFlag = 112;
 inline constexpr u32 kCratesManualFlag = 113;
 inline constexpr int kCratesX = 261, kCratesY = 252;
 inline constexpr u16 kCratesMove = 12;  // 追風劍
+// The peddler's stall by the west road, beside the square (a prop on cell
+// kStallX, kStallY), and the shop: stepping on the cell in front of it (the
+// village's event 5) opens the shop with kShopObjects. A purse of money
+// lies at the road's edge between the square and the stall (event 6, found
+// once).
+inline constexpr int kStallX = 251, kStallY = 254;
+inline constexpr int kShopX = 250, kShopY = 254;
+inline constexpr int kPurseX = 252, kPurseY = 255;
+inline constexpr u32 kPurseMoney = 200;
+inline constexpr u32 kPurseFoundFlag = 114;
 // Every Big5 text the talks show (the people's talk files and the Say files).
 std::string TalkBig5Texts();
 // The talk text of a form written as the toolkit's text form (UTF-8, marks

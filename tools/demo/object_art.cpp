@@ -439,6 +439,55 @@ Art PropArt(PropKind kind, u32 seed) {
       box({0.3f, 0.38f, hgt}, size * 0.85f, hgt * 0.85f, 7);
       break;
     }
+    case PropKind::Stall: {
+      // Two posts at the back carry the awning, which slopes down toward the
+      // customer; under it the counter with the wares on top.
+      for (const float y : {0.1f, 0.84f})
+        p.Face({0.8f, y, 0}, {0, 0.06f, 0}, {0, 0, 46.0f}, 1,
+               [&](float a, float, int x, int yy) { return pal.darkWood.Dither(0.75f - 0.3f * a, x, yy); });
+      const float cx = 0.14f, cy = 0.12f, cw = 0.62f, cd = 0.76f, ch = 17.0f;
+      p.Face({cx, cy, 0}, {0, cd, 0}, {0, 0, ch}, 2, [&](float a, float b, int x, int y) {
+        // The counter's front: planks, and a red cloth hung along its top.
+        if (b > 0.62f) return pal.roofRed.Dither(b > 0.92f ? 0.35f : 0.62f - 0.2f * a, x, y);
+        float tone = 0.7f - 0.15f * a;
+        if (Frac(a * 5.0f) < 0.1f) tone -= 0.2f;
+        return pal.wood.Dither(tone, x, y);
+      });
+      p.Face({cx, cy + cd, 0}, {cw, 0, 0}, {0, 0, ch}, 3,
+             [&](float a, float b, int x, int y) { return b > 0.62f ? pal.roofRed.Dither(0.38f, x, y) : pal.wood.Dither(0.42f - 0.1f * a, x, y); });
+      p.Face({cx, cy, ch}, {cw, 0, 0}, {0, cd, 0}, 4, [&](float, float b, int x, int y) { return pal.wood.Dither(0.88f - 0.1f * b, x, y); });
+      // The wares: jars of medicine and wine, and a bundle of cloth.
+      const struct Ware {
+        float x, y, r, h;
+        bool jar;
+        int tone;
+      } wares[] = {{0.3f, 0.28f, 5.0f, 9.0f, true, 0}, {0.28f, 0.52f, 4.0f, 7.0f, true, 1}, {0.5f, 0.68f, 6.0f, 6.0f, false, 2},
+                   {0.32f, 0.76f, 3.5f, 8.0f, true, 3}};
+      int face = 5;
+      for (const Ware& w : wares) {
+        const int wx = static_cast<int>(std::lround(p.ScreenX({w.x, w.y, ch}))), wy = static_cast<int>(std::lround(p.ScreenY({w.x, w.y, ch})));
+        const Ramp& ramp = w.tone == 0 ? pal.roofTile : w.tone == 1 ? pal.sand : w.tone == 2 ? pal.roofRed : pal.stone;
+        DrawCylinder(
+            p, wx, wy, w.r, w.h, face,
+            [&, w](float a, float z, int x, int y) {
+              // Jars swell at the belly; the bundle is tied with a cord.
+              float tone = 0.85f - 0.6f * a + (w.jar ? 0.12f * std::sin(kPi * z / w.h) : 0.0f);
+              if (!w.jar && std::fabs(z - w.h * 0.5f) < 1.0f) return pal.sand.At(6);
+              return ramp.Dither(tone, x, y);
+            },
+            [&](float dx, float, int x, int y) { return w.jar ? pal.darkWood.At(3) : ramp.Dither(0.8f - 0.2f * dx, x, y); });
+        face += 2;
+      }
+      // The awning: red and white stripes from the back posts' tops down
+      // over the counter's front edge.
+      p.Face({0.86f, 0.04f, 46.0f}, {0, 0.92f, 0}, {-0.84f, 0, -12.0f}, face, [&](float a, float b, int x, int y) {
+        const bool red = static_cast<int>(a * 7.0f) % 2 == 0;
+        const float tone = 0.8f - 0.25f * b;
+        if (b > 0.9f) return red ? pal.roofRed.Dither(tone - 0.25f, x, y) : pal.plaster.Dither(tone - 0.3f, x, y);
+        return red ? pal.roofRed.Dither(tone, x, y) : pal.plaster.Dither(tone + 0.05f, x, y);
+      });
+      break;
+    }
     case PropKind::Rock:
     case PropKind::Bush: {
       std::vector<Ball> balls;

@@ -175,6 +175,7 @@ class Village {
   void PlaceHouses();
   void PlaceProps();
   void PlaceTrees();
+  void PlaceStall();
   bool TryPlace(int x, int y, int w, int d, u32 layer, const Art& art, u16 tile, bool onStone);
   // Grass with nothing on it, not in front of a door, no paving, field or
   // water next to it, and lanes at least `laneClearance` cells away.
@@ -421,6 +422,16 @@ void Village::PlaceTrees() {
     }
 }
 
+// The peddler's stall by the west road, placed last so that nothing else
+// moves for it.
+void Village::PlaceStall() {
+  const Art art = PropArt(PropKind::Stall, 1);
+  if (!FreeGrass(kStallX, kStallY, 0.25f) || !TryPlace(kStallX, kStallY, 1, 1, kPropLayer, art, tiles_.Add(art), false))
+    throw std::logic_error("the peddler's stall does not fit");
+  const MapPixel a = CellToPixel(static_cast<u32>(kStallX), static_cast<u32>(kStallY));
+  shadows_.push_back({static_cast<float>(a.x) + 40.0f, static_cast<float>(a.y) + 18.0f, 24.0f, 10.0f});
+}
+
 bool Village::InBand(float px, float py) const {
   const GridPoint g = GridOfPixel(px, py);
   for (const Band& b : bands_)
@@ -561,6 +572,7 @@ MapFiles Village::Build() {
   PlaceHouses();
   PlaceProps();
   PlaceTrees();
+  PlaceStall();
   Dress();
   return Files();
 }

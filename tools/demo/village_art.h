@@ -78,7 +78,9 @@ enum class TreeKind : u8 { Round, Pine, Blossom };
 // cell's centre.
 Art TreeArt(TreeKind kind, u32 seed);
 
-enum class PropKind : u8 { Well, Barrel, Crates, Rock, Bush };
+// A stall is a peddler's counter under a striped awning, its open side
+// (where the customer stands) toward -X, down and left on the screen.
+enum class PropKind : u8 { Well, Barrel, Crates, Rock, Bush, Stall };
 Art PropArt(PropKind kind, u32 seed);
 
 }  // namespace velqara::demo

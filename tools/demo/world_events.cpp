@@ -1,7 +1,8 @@
 // The demo's map events: the road out of the village's west side leads to
 // the pine wood and back, and the clearing in the wood holds a small find
 // and an ambush; the opening has the companion join and hands over to the
-// square; the old crates by the square open with a key.
+// square; the old crates by the square open with a key; a peddler by the
+// north road keeps a shop, and a purse lies on the road.
 #include "content/event_files.h"
 #include "demo/demo.h"
 #include "demo/tables.h"
@@ -40,7 +41,11 @@ content::Bytes AddVillageEvents(MapFiles& village) {
   // The old crates east of the square open with the bronze key.
   constexpr u8 kCodeOf3 = 4;
   village.cells.SetEvent(static_cast<u32>(kCratesX), static_cast<u32>(kCratesY), kCodeOf3);
-  std::array<MapEvent, 5> events{};
+  // The peddler's shop, in front of the stall, and the purse on the road.
+  constexpr u8 kCodeOf5 = 6, kCodeOf6 = 7;
+  village.cells.SetEvent(static_cast<u32>(kShopX), static_cast<u32>(kShopY), kCodeOf5);
+  village.cells.SetEvent(static_cast<u32>(kPurseX), static_cast<u32>(kPurseY), kCodeOf6);
+  std::array<MapEvent, 7> events{};
   events[0] = content::MapExitEvent(static_cast<u16>(kForestMap), static_cast<u8>(kForestEastEntry));
   // The companion joins once the opening has brought them together.
   events[1] = Once(11, kCompanionSlot, kCompanionMeetsFlag, kCompanionJoinedFlag);
@@ -52,6 +57,11 @@ content::Bytes AddVillageEvents(MapFiles& village) {
   events[3] = Once(6, kBronzeKey, 0, kCratesOpenedFlag);
   events[4] = Once(14, 0, kCratesOpenedFlag, kCratesManualFlag);
   events[4].p[1] = kCratesMove;
+  events[5].type = 8;  // a shop: stepping on its cell opens it, again after leaving it
+  for (std::size_t k = 0; k < kShopObjects.size(); ++k) events[5].p[k] = kShopObjects[k];
+  events[6] = content::ReceiveMoneyEvent(kPurseMoney);
+  events[6].needClear[0] = kPurseFoundFlag;
+  events[6].setOnFire[0] = kPurseFoundFlag;
   return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 

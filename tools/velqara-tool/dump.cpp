@@ -15,6 +15,8 @@
 #include "gfx/image_formats.h"
 #include "velqara-tool/people_json.h"
 #include "velqara-tool/save_json.h"
+#include "velqara-tool/button_commands.h"
+#include "velqara-tool/sound_commands.h"
 #include "velqara-tool/pack_images.h"
 #include "velqara-tool/pack_maps.h"
 #include "velqara-tool/tables_json.h"
@@ -309,6 +311,9 @@ std::optional<DumpKind> DumpKindByName(std::string_view name) {
   if (n == "sprite") return DumpKind::Sprite;
   if (n == "save") return DumpKind::Save;
   if (n == "slot-list") return DumpKind::SlotList;
+  if (n == "sound" || n == "pak" || n == "trk" || n == "wav") return DumpKind::Sound;
+  if (n == "button-pictures") return DumpKind::ButtonPictures;
+  if (n == "button-ani") return DumpKind::ButtonAnimation;
   return std::nullopt;
 }
 
@@ -324,6 +329,9 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   if (IsSaveFileName(name)) return DumpKind::Save;
   if (IsSlotListName(name)) return DumpKind::SlotList;
   if (name == "aaaa") return DumpKind::BackgroundList;
+  // The small buttons' files: ui\btdNNNNN and ui\aniNNNNN.
+  if (IsButtonPicturesName(path)) return DumpKind::ButtonPictures;
+  if (IsButtonAnimationName(path)) return DumpKind::ButtonAnimation;
   if (name == "plist") return DumpKind::PortraitList;
   if (name.size() == 8 && name.back() == 'z' && PoseOfFileName(name)) return DumpKind::PoseInfo;
   if (const auto battle = BattlePictureKindOfFile(path)) {
@@ -344,7 +352,8 @@ std::optional<DumpKind> DumpKindOfFile(std::string_view path) {
   if (Lower(std::filesystem::path(path).filename().string()) == "stagename.lst") return DumpKind::StageNames;
   const auto kind = DumpKindByName(std::string_view(ext).substr(1));
   if (kind == DumpKind::ImageSet || kind == DumpKind::AnimationList || kind == DumpKind::CharacterAnimation ||
-      kind == DumpKind::MapPeople || kind == DumpKind::Talk)
+      kind == DumpKind::MapPeople || kind == DumpKind::Talk || kind == DumpKind::ButtonPictures ||
+      kind == DumpKind::ButtonAnimation || (kind == DumpKind::Sound && Lower(ext) == ".sound"))
     return std::nullopt;
   return kind;
 }
@@ -384,6 +393,9 @@ const char* DumpKindName(DumpKind kind) {
     case DumpKind::Sprite: return "sprite";
     case DumpKind::Save: return "save";
     case DumpKind::SlotList: return "slot-list";
+    case DumpKind::Sound: return "sound";
+    case DumpKind::ButtonPictures: return "button-pictures";
+    case DumpKind::ButtonAnimation: return "button-ani";
   }
   return "";
 }
@@ -436,6 +448,9 @@ nlohmann::ordered_json DumpFile(DumpKind kind, ByteSpan bytes, std::string& erro
       return DumpPose(bytes, *options.table, options.info, error);
     case DumpKind::CompactSprite: return DumpLooseSprite(bytes, true, options.name, error);
     case DumpKind::Sprite: return DumpLooseSprite(bytes, false, options.name, error);
+    case DumpKind::Sound: return DumpSoundFile(bytes, error);
+    case DumpKind::ButtonPictures: return DumpImageSet(bytes, std::nullopt, false, 0, options.name, error);
+    case DumpKind::ButtonAnimation: return DumpButtonAnimation(bytes);
   }
   return {};
 }

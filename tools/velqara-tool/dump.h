@@ -49,6 +49,9 @@ enum class DumpKind {
   Sprite,              // "sprite", also by the name NNNM in a folder BK
   Save,                // "save", also by the name vol.sN (Recd\vol.sN)
   SlotList,            // "slot-list", also by the name Files.idx (Recd\Files.idx)
+  Sound,               // "sound", also by the extensions .pak, .trk and .wav
+  ButtonPictures,      // "button-pictures", also by the name btdNNNNN (ui\btdNNNNN)
+  ButtonAnimation,     // "button-ani", also by the name aniNNNNN in a folder ui
 };
 // "mi", "ani", "map", "imageset", "ani-list", "dbc", "dbo", "dbk", "chr-ani",
 // "indexed", "lzo", "icons", "ui-bitmap", "ui-run-bitmap", "f0", "f1", "lang",

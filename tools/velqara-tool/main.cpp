@@ -19,6 +19,8 @@
 #include "core/png.h"
 #include "demo/demo.h"
 #include "velqara-tool/battle_commands.h"
+#include "velqara-tool/button_commands.h"
+#include "velqara-tool/sound_commands.h"
 #include "velqara-tool/dump.h"
 #include "velqara-tool/pack_images.h"
 #include "velqara-tool/events_json.h"
@@ -57,7 +59,8 @@ const char* const kUsage =
     "                              stage-names, tga, evn, picture-list,\n"
     "                              story-picture, background-list,\n"
     "                              portrait-list, pose-info, cfont, pose, mzp,\n"
-    "                              sprite, save, slot-list; by default the\n"
+    "                              sprite, save, slot-list, sound,\n"
+    "                              button-pictures, button-ani; by default the\n"
     "                              file's extension, or\n"
     "                              EvnNNNNN: evn, L1: picture-list, MPnnn:\n"
     "                              story-picture, AAAA: background-list, Plist:\n"
@@ -67,7 +70,9 @@ const char* const kUsage =
     "                              PNNN_PP: pose, *.MZP: mzp, NNNM in BK:\n"
     "                              sprite; Number1, Number2, Many, MOUSE and\n"
     "                              HITBNNN: imageset; vol.sN: save,\n"
-    "                              Files.idx: slot-list)\n"
+    "                              Files.idx: slot-list, *.pak, *.trk, *.wav:\n"
+    "                              sound, btdNNNNN: button-pictures, aniNNNNN\n"
+    "                              in ui: button-ani)\n"
     "  dump [--as script] FILE.db  a story script in its text form\n"
     "  dump --as talk FILE         a map's talk file (Map\\TlkNNNNN) in its text\n"
     "                              form: UTF-8 with the talk's marks as written\n"
@@ -77,6 +82,8 @@ const char* const kUsage =
     "                              a whole map: header, animations, cells\n"
     "  unpack-imageset [--table TABLE] DATA OUTDIR\n"
     "                              an image set as PNG pictures and JSON\n"
+    "  unpack-sound IN OUT.wav     a sound file (Sndx\\NAME.pak, Sndx\\MuNN.trk) as\n"
+    "                              a clean WAVE file\n"
     "  unpack-pose [--table TABLE] DATA OUTDIR\n"
     "                              a fighter's pose as PNG frames and JSON\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
@@ -104,6 +111,12 @@ const char* const kUsage =
     "  pack sprite IN.png OUT [--hot X,Y]\n"
     "                              a palette sprite with a hot spot (the\n"
     "                              overlay GW\\BK\\NNNM) from a PNG\n"
+    "  pack sound IN.wav OUT       a sound file (Sndx\\NAME.pak, Sndx\\MuNN.trk)\n"
+    "                              from any PCM WAVE file\n"
+    "  pack button-pictures [--frames N] IN.png... OUT\n"
+    "                              a button's pictures (ui\\btdNNNNN) from PNGs\n"
+    "  pack button-animation IN.json|--states N0,N1,N2 OUT\n"
+    "                              a button's animation list (ui\\aniNNNNN)\n"
     "  pack save|slot-list IN.json OUT\n"
     "                              a saved game (Recd\\vol.sN) or the save-slot\n"
     "                              list (Recd\\Files.idx) from its dump\n"
@@ -128,6 +141,8 @@ const char* const kUsage =
     "  render FILE OUT.png         the same, the kind told by FILE's name (CFONT,\n"
     "                              ENNN_PP, PNNN_PP, *.MZP, NNNM in BK, Number1,\n"
     "                              Number2, Many, MOUSE, HITBNNN)\n"
+    "  render [--as button-pictures] FILE OUT.png\n"
+    "                              a button's pictures (ui\\btdNNNNN) in a row\n"
     "  render-map --data DIR NUMBER OUT.png [--cells X0 Y0 X1 Y1]\n"
     "                              draw a map's four tile layers as PNG\n"
     "  render-sheet --data DIR SHAPE OUT.png\n"
@@ -234,6 +249,19 @@ const char* const kDumpUsage =
     "  slot-list  the save-slot list (Recd\\Files.idx, known by its name): size,\n"
     "       lines (slot, text as UTF-8, bytes as hex when the text alone would\n"
     "       not give the line back), partial, trailing; `pack slot-list` back.\n"
+    "  sound  an effect or music file (Sndx\\NAME.pak, Sndx\\MuNN.trk; also .wav),\n"
+    "       its 44-byte header as the game reads it: channels, samplesPerSecond,\n"
+    "       blockAlign, bitsPerSample, dataSize, lengthMs, usable (whether the\n"
+    "       game would load it); and what the game does not read: formatTag,\n"
+    "       bytesPerSecond, tags (RIFF, WAVE, a 16-byte fmt chunk and data in\n"
+    "       their places), trailing (bytes past the data), missing (data bytes\n"
+    "       past the file's end)\n"
+    "  button-pictures  a button's pictures (ui\\btdNNNNN, known by its name),\n"
+    "       as imageset: count, entries (index, width, height, xOffset, yOffset,\n"
+    "       marker ...)\n"
+    "  button-ani  a button's animation list (ui\\aniNNNNN, known by its name\n"
+    "       and folder): lines, values (as ani-list), stateFrames (the frame\n"
+    "       counts of states 0, 1 and 2) and pictures (their total)\n"
     "  The battle's files warn (\"warnings\", also on stderr) where the battle\n"
     "  would read less than the file holds.\n"
     "\n"
@@ -368,7 +396,7 @@ int Dump(const Args& args) {
   const std::string kinds =
       "mi, ani, map, imageset, ani-list, dbc, dbo, dbk, chr-ani, indexed, lzo, icons, ui-bitmap, ui-run-bitmap, "
       "f0, f1, lang, sty, tlk, stage-names, tga, background-list, portrait-list, pose-info, cfont, pose, mzp, sprite, save "
-      "or slot-list";
+      "slot-list, sound, button-pictures or button-ani";
   std::optional<DumpKind> forced;
   std::optional<std::string> tableFile;
   std::optional<velqara::u32> lines, compactEntries;
@@ -783,6 +811,7 @@ int main(int argc, char** argv) {
   }
   if (command == "unpack-imageset") return velqara::tool::UnpackImageSetCommand(rest);
   if (command == "unpack-pose") return velqara::tool::UnpackPoseCommand(rest);
+  if (command == "unpack-sound") return velqara::tool::UnpackSoundCommand(rest);
   if (command == "pack") {
     // Tables pack from their JSON dump; the interface's files from parts.
     if (!rest.empty() && rest[0] == "table") return Pack(rest);
@@ -796,6 +825,8 @@ int main(int argc, char** argv) {
       return velqara::tool::PackStoryPictureCommand(rest);
     if (!rest.empty() && velqara::tool::IsTalkPackKind(rest[0])) return velqara::tool::PackTalkCommand(rest);
     if (!rest.empty() && velqara::tool::IsSavePackKind(rest[0])) return velqara::tool::PackSaveCommand(rest);
+    if (!rest.empty() && rest[0] == "sound") return velqara::tool::PackSoundCommand(rest);
+    if (!rest.empty() && velqara::tool::IsButtonPackKind(rest[0])) return velqara::tool::PackButtonCommand(rest);
     if (WantsHelp(rest)) {
       Pack(rest);
       std::fputs("\n", stdout);
@@ -815,6 +846,10 @@ int main(int argc, char** argv) {
       std::fputs("\n", stdout);
       std::fputs(velqara::tool::kPackSaveUsage, stdout);
       std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackSoundUsage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(velqara::tool::kPackButtonUsage, stdout);
+      std::fputs("\n", stdout);
     }
     for (const std::string& a : rest)
       if (a == "--as") return velqara::tool::PackCommand(rest);
@@ -828,11 +863,13 @@ int main(int argc, char** argv) {
         if (i + 1 < rest.size() && rest[i + 1] == "tga" && !WantsHelp(rest)) return velqara::tool::RenderTgaCommand(rest);
         if (i + 1 < rest.size() && rest[i + 1] == "story-picture" && !WantsHelp(rest)) return RenderStoryPictureCommand(rest);
         if (i + 1 < rest.size() && rest[i + 1] == "rap" && !WantsHelp(rest)) return velqara::tool::RenderTalkPictureCommand(rest);
+        if (i + 1 < rest.size() && rest[i + 1] == "button-pictures") return velqara::tool::RenderButtonCommand(rest);
         if (i + 1 < rest.size() && (velqara::tool::BattlePictureKindByName(rest[i + 1]) || rest[i + 1] == "imageset"))
           return velqara::tool::RenderBattleCommand(rest);
         return velqara::tool::RenderCommand(rest);
       }
     if (velqara::tool::IsBattleRender(rest)) return velqara::tool::RenderBattleCommand(rest);
+    if (velqara::tool::IsButtonRender(rest)) return velqara::tool::RenderButtonCommand(rest);
     return Render(rest);
   }
   if (command == "render-map") return RenderMap(rest);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/clock.h"
+#include "core/debug.h"
 #include "platform/backends.h"
 
 namespace velqara::platform {
@@ -145,9 +146,17 @@ class SdlBackend final : public Backend {
     return kIdOk;
   }
 
+  // A machine without sound output runs the game silent, with one debug line
+  // to say why.
   std::unique_ptr<AudioDevice> OpenAudioDevice() override {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      DebugPrint("no sound: %s\n", SDL_GetError());
+      return nullptr;
+    }
     std::string error;
-    return MakeSdlAudioDevice(error);
+    auto device = MakeSdlAudioDevice(error);
+    if (!device) DebugPrint("no sound: %s\n", error.c_str());
+    return device;
   }
 
   DdResult CreateDisplayDevice(std::unique_ptr<DisplayDevice>& out) override {

@@ -3,6 +3,7 @@
 // is an animated image with a glowing label band; a list button is a line of
 // text with up to two numbers after it (the shop's entries).
 #include <array>
+#include <span>
 
 #include "core/types.h"
 #include "gfx/image_formats.h"
@@ -48,9 +49,16 @@ bool LoadButtonImages(Button& button, u32 n);
 // "ui\aniNNNNN": the animation list; false (with its debug line) when
 // missing.
 bool LoadButtonAnimation(Button& button, u32 n);
-// Steps a picture button's animation every 120 ms.
+// The first four values of an animation list into stateFrames (the rest 0).
+void SetButtonStateFrames(Button& button, std::span<const u8> values);
+// Steps a picture button's animation every 120 ms; a frame that reaches its
+// state's count (0 counting as 1) starts again from 0.
 void AnimateButton(Button& button);
-// Draws the button at (x, y) of the screen window `pagePixels`.
+// Draws the button at (x, y) of the screen window `pagePixels` (pitch 1280):
+// pictures and rectangles there, and the texts through the text printers at
+// the same place of the window, wherever it lies in the current draw page
+// (none when the window is not in that page). A missing picture file, or a
+// picture index past the set, leaves the picture out.
 void DrawButton(Button& button, i32 x, i32 y, u16* pagePixels);
 // The index of the first button under (mx, my), which becomes hot, or -1;
 // every other button goes back to normal. Null entries are skipped.
