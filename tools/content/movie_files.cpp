@@ -102,6 +102,14 @@ bool WriteMovie(const std::filesystem::path& path, const MovieSpec& spec, std::s
     w.audioStream->time_base = w.audio->time_base;
   }
 
+  // The multiplexer may hold packets back by up to 0.7 s, as FFmpeg's own
+  // command line lets it: with no delay at all it cannot keep the
+  // decoder's buffers filled, and complains of underflows on every packet.
+  w.format->max_delay = 700000;
+  // The stream's rate must carry the pictures at their peaks (up to twice
+  // their mean), not only at their mean, or the same happens at the peaks.
+  const i64 muxRate = i64(spec.videoBitRate) * 2 + (w.audio ? i64(w.audio->bit_rate) : 0);
+  av_opt_set_int(w.format->priv_data, "muxrate", muxRate + muxRate / 10, 0);
   if (avio_open(&w.format->pb, name.c_str(), AVIO_FLAG_WRITE) < 0) return fail("cannot write");
   if (avformat_write_header(w.format, nullptr) < 0) return fail("cannot write the header");
   w.frame = av_frame_alloc();
