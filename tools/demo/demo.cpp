@@ -48,6 +48,9 @@ std::string DemoBig5Texts() {
   // the tables it shows.
   if (auto battle = content::Utf8ToBig5("體力內力消耗天仙命法力防敏時得到我方全體陣亡戰鬥結束等級上升為經驗逃跑失敗"))
     all += *battle;
+  // The title's buttons and the closing credits.
+  if (auto title = content::Utf8ToBig5("開新遊戲載入遊戲離開遊戲")) all += *title;
+  all += CreditsBig5Texts();
   all += TableBig5Texts();
   all += StoryBig5Texts();
   all += TalkBig5Texts();
@@ -88,7 +91,8 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   std::vector<std::vector<DataFile>> fighters(battleSets.size());
   std::vector<std::vector<DataFile>> backgrounds(2);
   std::vector<DataFile> menus, menuPortraits;
-  std::vector<DataFile> effectSounds, shopButtons;
+  std::vector<DataFile> effectSounds, shopButtons, titleButtons;
+  DataFile titleBackground;
   const std::vector<u32> tracks = MusicTracks();
   std::vector<DataFile> music(tracks.size());
 
@@ -107,6 +111,10 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   for (std::size_t i = 0; i < tracks.size(); ++i) jobs.push_back([&, i] { music[i] = BuildMusicTrack(tracks[i]); });
   jobs.push_back([&] { effectSounds = BuildSoundEffects(); });
   jobs.push_back([&] { shopButtons = BuildShopButtons(); });
+  jobs.push_back([&] { titleBackground = BuildTitleBackground(); });
+  jobs.push_back([&] { titleButtons = BuildTitleButtons(); });
+  // The movies are encoded straight into their files, each its own.
+  for (std::size_t i = 0; i < DemoMovies().size(); ++i) jobs.push_back([&, i] { WriteDemoMovie(out, i); });
   for (u8 b = 0; b < backgrounds.size(); ++b) jobs.push_back([&, b] { backgrounds[b] = BuildBattleBackground(b); });
   for (std::size_t p = fonts.size(); p-- > 0;) jobs.push_back([&, p] { fonts[p] = fontMaker.Printer(p); });
   jobs.push_back([&] { battleFont = fontMaker.BattleFont(); });
@@ -190,6 +198,10 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   write(portraits);
 
   write(shopButtons);
+  // The title and the ending's credits.
+  write({titleBackground});
+  write(titleButtons);
+  write({BuildCredits()});
   // The sounds, under Sndx.
   write(effectSounds);
   write(music);

@@ -7,6 +7,7 @@
 
 #include "content/images.h"
 #include "content/map_files.h"
+#include "content/movie_files.h"
 #include "content/stage_names.h"
 #include "core/types.h"
 
@@ -193,6 +194,46 @@ DataFile BuildMusicTrack(u32 track);
 inline constexpr std::array<u32, 5> kShopButtonFiles = {6, 7, 8, 9, 10};
 std::vector<DataFile> BuildShopButtons();
 
+// The game's name, on the title and in the logo movie.
+inline constexpr const char* kGameName = "江湖行";
+
+// The title (title_art.cpp): its background "Misc\desk001" (a 640 x 480
+// 24-bit TGA), its buttons "ui\btdNNNNN" and "ui\aniNNNNN" of files 1, 2
+// and 3 (new game, load, quit: lacquered tablets of 120 x 50 drawn by their
+// top-left, eight frames at rest, four of the second look, six glowing
+// under the mouse) and the closing credits "Misc\Thanks.lst" (Big5, one
+// line each, centred on the screen from where the ending prints them).
+inline constexpr std::array<u32, 3> kTitleButtonFiles = {1, 2, 3};
+// A credits line with its line end fits the 49 characters the ending reads
+// a line in; the title returns when the 80th line has scrolled away, so the
+// credits hold no more.
+inline constexpr std::size_t kCreditsLineBytes = 48;
+inline constexpr std::size_t kCreditsShownLines = 80;
+DataFile BuildTitleBackground();
+std::vector<DataFile> BuildTitleButtons();
+std::vector<std::string> CreditsLines();  // in Big5, without line ends
+DataFile BuildCredits();
+std::string CreditsBig5Texts();
+
+// The movies (movies.cpp): MPEG-1 pictures of 320 x 240 at 25 frames a
+// second with MPEG layer II sound, in the order the game plays them: the
+// studio's ident, the game's logo and the opening (before the title), then
+// the ending. Each fades in from black and out to black.
+struct DemoMovie {
+  const char* path;  // below the data directory
+  float seconds;
+};
+inline constexpr u32 kMovieSoundRate = 44100;
+const std::array<DemoMovie, 4>& DemoMovies();
+// The movie's pictures and sound, ready for content::WriteMovie.
+content::MovieSpec BuildMovie(std::size_t which);
+// Writes movie `which` below `out`; throws std::runtime_error when it
+// cannot.
+void WriteDemoMovie(const std::filesystem::path& out, std::size_t which);
+// A movie's sound track (music.cpp), made of the same instruments as the
+// music: interleaved 16-bit stereo at kMovieSoundRate, `seconds` long.
+std::vector<i16> MovieSoundTrack(std::size_t which, float seconds);
+
 struct DemoOptions {
   // false: the fonts hold only the glyphs of the demo's own Big5 texts
   // (DemoBig5Texts), which is much quicker to draw (tests).
@@ -207,7 +248,8 @@ std::string DemoBig5Texts();
 // Misc\Curd00002 and Misc\CAni02, Misc\LdBar.tbl and .dat, Chr\cwd, cwt and
 // ani of every shape, the three tables under Tables, Forms\0000.bin,
 // Forms\Icons.bin, Forms\Cursor.rle, the ten fonts and Lang.str under
-// Languages. Throws std::runtime_error when a file cannot be written or no
+// Languages, the title's background, buttons and credits, and the movies
+// under Anpg. Throws std::runtime_error when a file cannot be written or no
 // outline font is found to draw the fonts from.
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options = {});
 // The people: one image set and one animation list per shape ("Chr\cwdNNNNN",

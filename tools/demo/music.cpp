@@ -4,6 +4,7 @@
 // drums driving the battles. The pieces are written below as notes; they
 // are played into a loop whose end runs on into its beginning, so every
 // file loops without a seam. 22050 Hz, 16-bit stereo, peaking at -6 dBFS.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -362,7 +363,185 @@ content::Bytes BattleTwo() {
   return Finish(loop);
 }
 
+// ---------------------------------------------------------------- the movies
+
+// A note or a sound at `seconds` into a cue (not a loop: the cue's buffer
+// has room after its end for the last notes to ring out).
+std::size_t At(float seconds) { return Samples(seconds); }
+
+// A temple gong: inharmonic partials, each pair a little apart so they
+// beat, the high ones dying first, the pitch sagging a touch after the blow.
+Signal Gong(float hz, float seconds, u32 seed) {
+  Signal out(Samples(seconds));
+  struct Part {
+    float ratio, amp, life;
+  };
+  static constexpr Part kParts[] = {{1.0f, 1.0f, 1.0f},    {1.004f, 0.6f, 0.9f}, {1.52f, 0.55f, 0.7f}, {2.03f, 0.45f, 0.55f},
+                                    {2.71f, 0.35f, 0.4f},  {3.42f, 0.25f, 0.3f}, {4.18f, 0.18f, 0.2f}, {5.3f, 0.1f, 0.12f}};
+  for (const Part& p : kParts) AddDampedSine(out, 0, hz * p.ratio * 1.012f, p.amp, 2.6f * p.life, hz * p.ratio, 0.25f);
+  AddNoiseBurst(out, 0, 900.0f, 0.8f, 0.5f, 0.05f, seed);
+  const float peak = Peak(out);
+  if (peak > 0) for (float& v : out) v /= peak;
+  return out;
+}
+
+// Wind or a brush's sweep: noise through a band that moves from `hzFrom`
+// to `hzTo`, rising and falling over its length.
+Signal Swish(float seconds, float hzFrom, float hzTo, float q, u32 seed) {
+  Signal out(Samples(seconds));
+  Random rng(seed);
+  Svf band(hzFrom, q);
+  for (std::size_t t = 0; t < out.size(); ++t) {
+    const float v = static_cast<float>(t) / static_cast<float>(out.size());
+    if (t % 64 == 0) band.Tune(hzFrom + (hzTo - hzFrom) * v, q);
+    out[t] = band.Step(rng.Signed()) * std::sin(kPi * v) * (0.6f + 0.4f * std::sin(kPi * v * 3.0f));
+  }
+  return out;
+}
+
+// A small bird's call: quick chirps gliding down.
+Signal Chirp(float hz, int count, u32 seed) {
+  Random rng(seed);
+  Signal out(Samples(0.12f * static_cast<float>(count) + 0.1f));
+  for (int k = 0; k < count; ++k)
+    AddDampedSine(out, At(0.11f * static_cast<float>(k) + 0.02f * rng.Unit()), hz * (1.0f + 0.08f * rng.Unit()), 0.8f, 0.035f,
+                  hz * 0.7f, 0.03f);
+  return out;
+}
+
+float Smooth01(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// A steady drone of a root and its fifth, swelling in over `rise` seconds.
+void AddDrone(Loop& loop, int root, float gain, float rise) {
+  const float r = NoteHz(static_cast<float>(root)), fifth = NoteHz(static_cast<float>(root + 7));
+  Signal s(loop.frames());
+  for (std::size_t t = 0; t < s.size(); ++t) {
+    const double sec = static_cast<double>(t) / kRate;
+    const float env = Smooth01(static_cast<float>(sec) / rise) * (0.85f + 0.15f * SinCycles(sec / 5.0));
+    s[t] = env * (SinCycles(sec * r) + 0.5f * SinCycles(sec * (r + 0.3)) + 0.4f * SinCycles(sec * fifth) + 0.2f * SinCycles(sec * 2 * r));
+  }
+  loop.Add(0, s, gain, 0.0f);
+}
+
+// The studio's ident: the brush's sweep round the circle, the seal's thump,
+// a soft chord on the zither and a bell.
+void IdentCue(Loop& loop) {
+  const Signal swish = Swish(1.4f, 700.0f, 2600.0f, 0.9f, 201);
+  // The brush goes round: from the left across to the right and back.
+  Signal left(swish), right(swish);
+  for (std::size_t t = 0; t < swish.size(); ++t) {
+    const float pan = std::sin(2 * kPi * static_cast<float>(t) / static_cast<float>(swish.size()) * 0.9f + 2.4f);
+    left[t] *= 0.5f - 0.4f * pan;
+    right[t] *= 0.5f + 0.4f * pan;
+  }
+  loop.Add(At(0.3f), left, 0.35f, -1.0f);
+  loop.Add(At(0.3f), right, 0.35f, 1.0f);
+  loop.Add(At(1.9f), BigDrum(64.0f, 0.14f, 202), 0.9f, 0.0f);
+  loop.Add(At(1.9f), WoodBlock(380.0f), 0.35f, 0.0f);
+  const int chord[] = {62, 69, 74, 78};  // D4 A4 D5 F#5
+  for (int k = 0; k < 4; ++k)
+    loop.Add(At(2.15f + 0.09f * static_cast<float>(k)), Pluck(NoteHz(static_cast<float>(chord[k])), 2.2f, {3.0f, 0.5f}, 210 + static_cast<u32>(k)),
+             0.45f, -0.3f + 0.2f * static_cast<float>(k));
+  loop.Add(At(2.3f), Bell(NoteHz(86), 1.2f, 1.8f), 0.12f, 0.3f);
+  loop.Reverb(0.35f, 0.75f, 0.5f);
+}
+
+// The logo: wind and a drone rising out of silence, little bells as the
+// name gathers, then the gong and a long flute note.
+void LogoCue(Loop& loop) {
+  AddDrone(loop, 38, 0.05f, 2.5f);  // D2
+  loop.Add(0, Swish(4.5f, 300.0f, 650.0f, 1.2f, 220), 0.35f, -0.4f);
+  loop.Add(At(0.6f), Swish(3.8f, 500.0f, 900.0f, 1.5f, 221), 0.25f, 0.4f);
+  const int bells[] = {81, 83, 86, 88, 90, 93};  // A5 B5 D6 E6 F#6 A6
+  for (int k = 0; k < 6; ++k)
+    loop.Add(At(0.8f + 0.28f * static_cast<float>(k)), Bell(NoteHz(static_cast<float>(bells[k])), 0.9f, 1.4f), 0.1f + 0.02f * static_cast<float>(k),
+             k % 2 ? 0.5f : -0.5f);
+  loop.Add(At(2.56f), Gong(98.0f, 4.5f, 222), 0.9f, 0.0f);
+  loop.Add(At(2.56f), BigDrum(48.0f, 0.3f, 223), 0.7f, 0.0f);
+  FluteStyle flute;
+  flute.attack = 0.3f;
+  flute.release = 0.8f;
+  flute.breath = 0.1f;
+  loop.Add(At(3.1f), Flute(NoteHz(69), 1.2f, flute, 224), 0.35f, 0.2f);  // A4
+  loop.Reverb(0.45f, 0.9f, 0.45f);
+}
+
+// The opening: wind over the mountains, the flute's theme over the zither
+// and a drone; a bell where the picture turns to the hero.
+void OpeningCue(Loop& loop) {
+  const Piece p{18375, 4, 3, 230};  // 72 to the minute: twelve beats, ten seconds
+  AddDrone(loop, 38, 0.05f, 2.0f);
+  loop.Add(0, Swish(7.0f, 250.0f, 500.0f, 1.0f, 231), 0.3f, -0.3f);
+  const auto melody = ParseMelody("r:1 A4:1.5 B4:0.5 D5:2 E5:1 D5:0.5 B4:0.5 ^A4:2.5 r:2.5");
+  FluteStyle flute;
+  flute.breath = 0.09f;
+  flute.release = 0.5f;
+  PlayMelody(loop, p, melody, 0, flute, 0.5f, 0.15f);
+  PlayFigure(loop, p, kDGong, {50, 47, 45}, {0, 3, 5, 6, 7, 6, 5, 3}, 0.5f, 0.4f, -0.3f, {3.2f, 0.55f}, 2.2f);
+  PlayFigure(loop, p, kDGong, {50, 47, 45}, {-5}, 4.0f, 0.5f, -0.1f, {5.0f, 0.35f}, 4.0f);
+  loop.Add(At(6.72f), Bell(NoteHz(62), 2.5f, 3.5f), 0.25f, 0.2f);
+  loop.Add(At(6.72f), Gong(147.0f, 3.0f, 232), 0.25f, 0.0f);
+  loop.Reverb(0.4f, 0.85f, 0.5f);
+}
+
+// The ending: a temple bell far off, the zither rolling up and the flute's
+// morning air, birds waking.
+void EndingCue(Loop& loop) {
+  const Piece p{22050, 4, 2, 240};  // 60 to the minute: eight beats, eight seconds
+  loop.Add(At(0.2f), Bell(NoteHz(43), 3.5f, 5.0f), 0.3f, -0.2f);  // G2
+  AddDrone(loop, 43, 0.03f, 3.0f);
+  const auto melody = ParseMelody("r:1 G4:1 A4:0.5 B4:0.5 D5:2 ^E5:1 D5:2");
+  FluteStyle flute;
+  flute.brightness = 1.05f;
+  flute.release = 0.6f;
+  PlayMelody(loop, p, melody, 0, flute, 0.45f, 0.15f, 0.97f);
+  PlayFigure(loop, p, kGGong, {55, 52}, {0, 2, 3, 5, 6, 7, 6, 5}, 0.5f, 0.38f, -0.3f, {2.6f, 0.6f}, 1.8f);
+  PlayFigure(loop, p, kGGong, {55, 52}, {-5}, 4.0f, 0.45f, -0.1f, {4.0f, 0.35f}, 4.0f);
+  Random birds(241);
+  for (int k = 0; k < 7; ++k) {
+    const float when = 2.4f + 0.75f * static_cast<float>(k) + 0.3f * birds.Unit();
+    loop.Add(At(when), Chirp(2600.0f + 900.0f * birds.Unit(), 2 + static_cast<int>(birds.Unit() * 3), 242 + static_cast<u32>(k)), 0.07f,
+             birds.Signed() * 0.8f);
+  }
+  loop.Reverb(0.4f, 0.8f, 0.5f);
+}
+
 }  // namespace
+
+std::vector<i16> MovieSoundTrack(std::size_t which, float seconds) {
+  static_assert(kMovieSoundRate == 2 * kRate, "the movies' sound is the music's rate doubled");
+  // Room after the end for the last notes and echoes, cut off below.
+  Loop loop(Samples(seconds + 3.0f));
+  switch (which) {
+    case 0: IdentCue(loop); break;
+    case 1: LogoCue(loop); break;
+    case 2: OpeningCue(loop); break;
+    case 3: EndingCue(loop); break;
+    default: throw std::invalid_argument("the demo has no movie " + std::to_string(which));
+  }
+  Signal left(loop.left().begin(), loop.left().begin() + static_cast<std::ptrdiff_t>(Samples(seconds)));
+  Signal right(loop.right().begin(), loop.right().begin() + static_cast<std::ptrdiff_t>(Samples(seconds)));
+  // In with the picture, out with its fade to black.
+  FadeEdges(left, 0.02f, 0.7f);
+  FadeEdges(right, 0.02f, 0.7f);
+  Signal* both[] = {&left, &right};
+  Normalise(both, kMusicPeak);
+  // Twice the rate: each sample, then the mean of it and the next.
+  std::vector<i16> out;
+  out.reserve(left.size() * 4);
+  const std::vector<i16> pcm = ToPcm16(left, right);
+  const std::size_t frames = pcm.size() / 2;
+  for (std::size_t t = 0; t < frames; ++t)
+    for (int half = 0; half < 2; ++half)
+      for (std::size_t ch = 0; ch < 2; ++ch) {
+        const int a = pcm[2 * t + ch], b = t + 1 < frames ? pcm[2 * (t + 1) + ch] : 0;
+        out.push_back(static_cast<i16>(half == 0 ? a : (a + b) / 2));
+      }
+  return out;
+}
 
 std::vector<u32> MusicTracks() { return {kTitleMusic, kVillageMusic, kForestMusic, kBattleMusic[0], kBattleMusic[1]}; }
 
