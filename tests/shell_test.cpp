@@ -77,7 +77,7 @@ TEST_F(ShellRun, StartsRunsTheFramesAndShutsDownInOrder) {
   EXPECT_EQ(Run(5), 0);
   EXPECT_FALSE(StartupFailed());
   EXPECT_EQ(FramePassesRun(), 5u);
-  EXPECT_EQ(ModeName(frameCallback), "Placeholder");
+  EXPECT_EQ(ModeName(frameCallback), "TitleFrame");
 
   // The headless run has its silent sound device, so the sound bank is
   // released too.
@@ -269,10 +269,10 @@ TEST_F(Program, HeadlessRunWritesTheScreenWindowAndRepeatsExactly) {
   EXPECT_EQ(a, b);
   const std::string state = Read(Path("s.json"));
   EXPECT_NE(state.find("\"framePasses\": 120"), std::string::npos) << state;
-  EXPECT_NE(state.find("\"mode\": \"Placeholder\""), std::string::npos) << state;
+  EXPECT_NE(state.find("\"mode\": \"TitleFrame\""), std::string::npos) << state;
 
   // Other input, other picture.
-  Write("in2.txt", "10 move 10 10\n");
+  Write("in2.txt", "10 move 500 220\n");
   auto r3 = Velqara("--data " + Path("data") + " --headless --frames 60 --input " + Path("in2.txt") +
                     " --shot 60:" + Path("c.png"));
   ASSERT_EQ(r3.exitCode, 0) << r3.err;

@@ -2,9 +2,16 @@
 // ending's credits and the return to the title.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "content/files.h"
+#include "content/movie_files.h"
 #include "core/clock.h"
 #include "core/data_path.h"
 #include "core/debug.h"
@@ -142,6 +149,51 @@ TEST_F(Title, CreditsLinesAreCutAt49CharactersAndAMissingFileStillReturns) {
     EndingCredits();
   }
   EXPECT_EQ(frameCallback, &TitleFrame);
+}
+
+// The program from its start: three opening movies, each skipped by a
+// click, then the menu with the title's music.
+TEST_F(Title, ThreeClicksSkipTheThreeMovies) {
+  for (const char* name : {"Zovod", "Logo", "Pelk"}) {
+    content::MovieSpec spec;
+    spec.frameCount = 250;  // ten seconds each: only clicks end them in time
+    spec.videoBitRate = 200000;
+    spec.drawFrame = [](u32 k, std::vector<u8>& rgb) { std::fill(rgb.begin(), rgb.end(), u8(k)); };
+    std::string error;
+    ASSERT_TRUE(content::WriteMovie(dir_.root() / "Anpg" / (std::string(name) + ".g_1"), spec, error)) << error;
+  }
+  const auto state = dir_.root() / "s.json";
+  auto run = [&](const std::string& input, u32 frames) {
+    content::WriteFileText(dir_.root() / "in.txt", input);
+    const std::string cmd = std::string(VELQARA_BINARY) + " --data " + dir_.root().string() +
+                            " --headless --frames " + std::to_string(frames) + " --input " +
+                            (dir_.root() / "in.txt").string() + " --state-out " + state.string() +
+                            " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    std::stringstream text;
+    text << std::ifstream(state).rdbuf();
+    return nlohmann::json::parse(text.str());
+  };
+  const std::string clicks = "10 ldown 320 240\n11 lup 320 240\n20 ldown 320 240\n21 lup 320 240\n"
+                             "30 ldown 320 240\n31 lup 320 240\n";
+  // Between the clicks the next movie plays.
+  auto s = run(clicks, 15);
+  EXPECT_EQ(s["title"]["movie"], 2) << s.dump();
+  EXPECT_EQ(s["title"]["ready"], 0);
+  s = run(clicks, 25);
+  EXPECT_EQ(s["title"]["movie"], 3);
+  // The third click ends the last: the menu, with music track 1.
+  s = run(clicks, 35);
+  EXPECT_EQ(s["mode"], "TitleFrame");
+  EXPECT_EQ(s["title"]["movie"], 0);
+  EXPECT_EQ(s["title"]["ready"], 1);
+  EXPECT_EQ(s["title"]["menuVisible"], 1);
+  EXPECT_EQ(s["title"]["movieOpen"], false);
+  EXPECT_EQ(s["sound"]["music"], 1);
+  // Without clicks the first movie is still playing.
+  s = run("", 35);
+  EXPECT_EQ(s["title"]["movie"], 1);
 }
 
 }  // namespace

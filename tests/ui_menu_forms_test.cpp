@@ -801,7 +801,7 @@ TEST_F(MenuForms, ConfirmationDoesWhatItsModeAsks) {
   SetCursorShape(4);
   OpenConfirm(kConfirmQuit, 0, 0, 300, 300, false);
   yes();
-  EXPECT_EQ(frameCallback, &TitleInit);
+  EXPECT_EQ(frameCallback, &TitleFrame);
   EXPECT_EQ(cursorShape, 0);
   EXPECT_EQ(activeForm, nullptr);
   EXPECT_EQ(backForm, nullptr);

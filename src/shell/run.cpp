@@ -27,6 +27,7 @@
 #include "shell/options.h"
 #include "ui/base/interface.h"
 #include "world/save_game.h"
+#include "media/movie.h"
 #include "shell/title.h"
 #include "world/characters.h"
 #include "world/map.h"
@@ -107,6 +108,7 @@ struct StateSnapshot {
   i32 companionSlot = -1;
   nlohmann::json settings;
   nlohmann::json sound;
+  nlohmann::json title;                                 // while the title or the ending runs
 };
 
 nlohmann::json BattleState() {
@@ -220,6 +222,17 @@ StateSnapshot TakeSnapshot() {
              {"musicVolume", GetSlotVolume(kMusicSlot)},
              {"effectVolume", GetSlotVolume(0)},
              {"device", SoundDeviceName()}};
+  if (frameCallback == &TitleFrame || frameCallback == &TitleInit || frameCallback == &EndingMovieWait ||
+      frameCallback == &EndingCredits) {
+    const u32 movie = moviePlaying1 ? 1 : moviePlaying2 ? 2 : moviePlaying3 ? 3 : 0;
+    nlohmann::json hot = nullptr;
+    for (std::size_t i = 0; i < titleButtons.size(); ++i)
+      if (titleButtons[i].state == kButtonHot) hot = i;
+    s.title = {{"menuVisible", titleMenuVisible}, {"ready", titleReady},   {"fading", titleFading},
+               {"fadeLevel", titleFadeLevel},     {"movie", movie},        {"movieOpen", MovieOpen()},
+               {"hot", hot},                      {"quitRequested", quitRequested},
+               {"creditsScroll", creditsScroll}};
+  }
   if (currentMap) {
     for (u32 slot = 0; slot < kPartySlots; ++slot) {
       const CharacterRecord& r = characters[slot];
@@ -266,6 +279,7 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   state["companionSlot"] = snapshot.companionSlot;
   state["settings"] = snapshot.settings;
   if (!snapshot.sound.is_null()) state["sound"] = snapshot.sound;
+  if (!snapshot.title.is_null()) state["title"] = snapshot.title;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);

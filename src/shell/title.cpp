@@ -197,7 +197,10 @@ void DrawTitle() {
   u16* window = ScreenWindow();
   if (window == nullptr) return;
   if (titleMenuVisible) {
+    // Without its background the menu stands on black, not on the last
+    // movie frame.
     if (!deskPicture.empty()) DrawPlainPicture(0, 0, deskPicture, window, kPageWidth);
+    else ClearScreenWindow(pagePixels);
     for (Button& b : titleButtons) DrawButton(b, b.x, b.y, window);
     if (!activeForm) DrawWorldCursor(window);
   }
