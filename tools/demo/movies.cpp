@@ -58,9 +58,23 @@ struct Layer {
   int w = 0, h = 0;
   std::vector<Col> c;
   std::vector<float> a;
+  // The rows that hold anything (all of them until Measure says).
+  int firstRow = 0, lastRow = 0;
   Layer() = default;
-  Layer(int width, int height) : w(width), h(height), c(static_cast<std::size_t>(width * height)), a(c.size(), 0.0f) {}
+  Layer(int width, int height)
+      : w(width), h(height), c(static_cast<std::size_t>(width * height)), a(c.size(), 0.0f), lastRow(height - 1) {}
   std::size_t At(int x, int y) const { return static_cast<std::size_t>(y * w + x); }
+  // Finds the rows that hold anything, so that laying the layer skips the
+  // others.
+  Layer& Measure() {
+    firstRow = h, lastRow = -1;
+    for (int y = 0; y < h; ++y)
+      if (std::any_of(a.begin() + y * w, a.begin() + (y + 1) * w, [](float v) { return v > 0; })) {
+        firstRow = std::min(firstRow, y);
+        lastRow = y;
+      }
+    return *this;
+  }
 };
 
 Layer FromCanvas(const Canvas& cv) {
@@ -70,6 +84,7 @@ Layer FromCanvas(const Canvas& cv) {
       l.c[l.At(x, y)] = cv.colour(x, y);
       l.a[l.At(x, y)] = std::clamp(cv.coverage(x, y), 0.0f, 1.0f);
     }
+  l.Measure();
   return l;
 }
 
@@ -101,7 +116,7 @@ void Lay(Frame& f, const Layer& l, float dx, int dy, float alpha = 1.0f, const T
   if (alpha <= 0) return;
   const int ix = static_cast<int>(std::floor(dx));
   const float k = dx - static_cast<float>(ix);
-  for (int y = 0; y < kH; ++y) {
+  for (int y = std::max(0, l.firstRow - dy); y < std::min(kH, l.lastRow - dy + 1); ++y) {
     const int ly = y + dy;
     if (ly < 0 || ly >= l.h) continue;
     Col* row = f.data() + static_cast<std::size_t>(y) * kW;
@@ -219,6 +234,7 @@ Layer Mist(int w, int h, float scaleX, float scaleY, float amount, Col colour, u
       l.c[l.At(x, y)] = colour;
       l.a[l.At(x, y)] = std::clamp((n - 0.38f) * 2.2f, 0.0f, 1.0f) * amount * band;
     }
+  l.Measure();
   return l;
 }
 
@@ -391,6 +407,7 @@ std::shared_ptr<Logo> MakeLogo() {
       m->bloom.c[i] = C(255, 214, 140);
       m->bloom.a[i] = std::min(1.0f, a[i] * 1.4f);
     }
+    m->bloom.Measure();
   }
   m->threshold.resize(static_cast<std::size_t>(kW * kH));
   for (int y = 0; y < kH; ++y)
@@ -625,37 +642,51 @@ void DrawOpening(const Opening& m, u32 k, u32 frames, std::vector<u8>& rgb) {
 // =============================================================== the ending
 
 struct Ending {
-  Layer night, dawn, hills, village, lights, near, branch, mist, fin;
-  Layer bird[2];
+  Layer night, dawn, hills, village, lights, near, branch, blossom, mist, fin;
+  Layer bird[2], puff;
 };
 
 constexpr float kEndSunX = 226;
+
+// The river through the valley: its middle and half its width on row y,
+// from where it comes out of the hills down to the bottom left.
+constexpr float kRiverTop = 142;
+float RiverX(float y) { return 230 - (y - kRiverTop) * 1.6f + 14 * std::sin((y - kRiverTop) / 14); }
+float RiverHalf(float y) { return 1.0f + (y - kRiverTop) * 0.11f; }
+
+// Chimneys whose smoke rises in the morning air.
+constexpr float kChimneys[][2] = {{92, 152}, {240, 158}};
 
 // A house of the village seen from the hill: plaster walls, a dark tiled
 // roof with turned-up ends, a door and windows.
 void House(Canvas& cv, float x, float base, float w, float h, float roof, u32 seed) {
   const float x0 = x - w / 2, x1 = x + w / 2, top = base - h;
   const paint::Area all{static_cast<int>(x0 - w * 0.2f) - 4, static_cast<int>(top - roof) - 5, static_cast<int>(x1 + w * 0.2f) + 5, static_cast<int>(base) + 2};
+  // A footing of stone, the walls, a timber frame.
   cv.Fill(all, [=](float px, float py) { return paint::Box(px, py, x0, top, x1, base); },
-          [=](float px, float) { return Mix(C(214, 206, 190), C(238, 230, 212), Smooth(x0, x1, px)); });
-  // Door and windows.
-  cv.Fill(all, [=](float px, float py) { return paint::Box(px, py, x - w * 0.1f, base - h * 0.62f, x + w * 0.1f, base); }, paint::Flat(C(70, 44, 34)));
-  for (const float s : {-0.3f, 0.3f})
-    cv.Fill(all, [=](float px, float py) { return paint::Box(px, py, x + s * w - w * 0.08f, top + h * 0.25f, x + s * w + w * 0.08f, top + h * 0.5f); },
+          [=](float px, float py) {
+            const Col wall = Mix(C(210, 202, 186), C(240, 232, 214), Smooth(x0, x1, px));
+            return py > base - 2 ? C(120, 116, 110) : wall;
+          });
+  for (const float fx : {x0 + 0.6f, x1 - 0.6f, x})
+    cv.Fill(all, [=](float px, float py) { return paint::Box(px, py, fx - 0.6f, top, fx + 0.6f, base - 2); }, paint::Flat(C(96, 64, 44)), 0.8f);
+  cv.Fill(all, [=](float px, float py) { return paint::Box(px, py, x - w * 0.09f, base - h * 0.6f, x + w * 0.09f, base - 1); }, paint::Flat(C(70, 44, 34)));
+  for (const float sx : {-0.3f, 0.3f})
+    cv.Fill(all, [=](float px, float py) { return paint::Box(px, py, x + sx * w - w * 0.08f, top + h * 0.25f, x + sx * w + w * 0.08f, top + h * 0.5f); },
             paint::Flat(C(60, 46, 40)));
   const float over = std::max(2.0f, w * 0.12f), rt = top - roof;
-  const std::vector<std::pair<float, float>> shape = {{x0 - over - 1.5f, top - 1.5f}, {x0 - over, top + 1.2f}, {x1 + over, top + 1.2f},
-                                                      {x1 + over + 1.5f, top - 1.5f}, {x1 + over * 0.3f, rt + 1},  {x1 - over * 0.2f, rt},
+  const std::vector<std::pair<float, float>> shape = {{x0 - over - 2.0f, top - 2.0f}, {x0 - over, top + 1.2f}, {x1 + over, top + 1.2f},
+                                                      {x1 + over + 2.0f, top - 2.0f}, {x1 + over * 0.3f, rt + 1},  {x1 - over * 0.2f, rt},
                                                       {x0 + over * 0.2f, rt},          {x0 - over * 0.3f, rt + 1}};
   cv.Fill(all, [=](float px, float py) { return paint::Polygon(px, py, shape); },
           [=](float px, float py) {
             const float rows = 0.5f + 0.5f * std::sin(px * 2.2f + static_cast<float>(seed));
-            return Mix(C(58, 62, 76), C(92, 96, 108), rows * 0.4f + 0.3f * Smooth(rt, top, py));
+            return Mix(C(58, 62, 76), C(96, 100, 112), rows * 0.35f + 0.35f * Smooth(rt, top, py));
           });
   // The ridge along the top, its ends curling up.
   cv.Fill(all, [=](float px, float py) {
-    return std::min({paint::Segment(px, py, x0 + over * 0.1f, rt, x1 - over * 0.1f, rt, 1.0f), paint::Segment(px, py, x0 + over * 0.1f, rt, x0 - over * 0.3f, rt - 2.5f, 0.8f),
-                     paint::Segment(px, py, x1 - over * 0.1f, rt, x1 + over * 0.3f, rt - 2.5f, 0.8f)});
+    return std::min({paint::Segment(px, py, x0 + over * 0.1f, rt, x1 - over * 0.1f, rt, 1.1f), paint::Segment(px, py, x0 + over * 0.1f, rt, x0 - over * 0.35f, rt - 3.0f, 0.9f),
+                     paint::Segment(px, py, x1 - over * 0.1f, rt, x1 + over * 0.35f, rt - 3.0f, 0.9f)});
   }, paint::Flat(C(40, 42, 52)));
 }
 
@@ -663,12 +694,12 @@ void RoundTree(Canvas& cv, float x, float base, float r, u32 seed) {
   const paint::Area all{static_cast<int>(x - 2 * r) - 2, static_cast<int>(base - 2.6f * r) - 2, static_cast<int>(x + 2 * r) + 3, static_cast<int>(base) + 2};
   cv.Fill(all, [=](float px, float py) { return paint::Box(px, py, x - 1, base - r, x + 1, base); }, paint::Flat(C(60, 40, 30)));
   Rng rng(seed);
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < 6; ++k) {
     const float cx = x + (rng.Unit() - 0.5f) * r, cy = base - r * 1.3f + (rng.Unit() - 0.5f) * r * 0.7f, rr = r * (0.5f + 0.3f * rng.Unit());
     cv.Fill(all, [=](float px, float py) { return paint::Ellipse(px, py, cx, cy, rr, rr * 0.85f); },
             [=](float px, float py) {
               const float l = std::clamp(0.5f + ((px - cx) * 0.6f - (py - cy) * 0.8f) / (rr * 1.6f), 0.0f, 1.0f);
-              return Mix(C(34, 70, 44), C(110, 150, 76), l * (0.8f + 0.2f * Noise(px / 2, py / 2, seed)));
+              return Mix(C(30, 64, 42), C(116, 156, 80), l * (0.8f + 0.2f * Noise(px / 2, py / 2, seed)));
             });
   }
 }
@@ -691,73 +722,93 @@ std::shared_ptr<Ending> MakeEnding() {
       m->dawn.c[m->dawn.At(x, y)] = dawn;
       m->night.a[m->night.At(x, y)] = m->dawn.a[m->dawn.At(x, y)] = 1;
     }
-  // Far hills behind the village, the sun rises behind them.
+  // Three ridges of mountains round the valley, the farthest palest, each
+  // sinking into the morning mist; the sun rises behind them.
   m->hills = Layer(kW, kH);
-  for (int x = 0; x < kW; ++x) {
-    const float fx = static_cast<float>(x);
-    const float far = 118 - 18 * Fbm(fx / 60, 0.5f, 72, 4) - 10 * std::exp(-std::pow((fx - 90) / 40, 2.0f));
-    const float near = 132 - 12 * Fbm(fx / 40, 3.5f, 73, 4);
-    for (int y = 0; y < kH; ++y) {
-      const float fy = static_cast<float>(y) + 0.5f;
-      const std::size_t i = m->hills.At(x, y);
-      if (fy >= near) {
-        m->hills.c[i] = Mix(C(96, 116, 120), C(140, 150, 146), Smooth(near, near + 20, fy));
-        m->hills.a[i] = std::clamp(fy - near + 0.5f, 0.0f, 1.0f);
-        if (m->hills.a[i] >= 1) continue;
-      }
-      if (fy >= far) {
-        const float a = std::clamp(fy - far + 0.5f, 0.0f, 1.0f);
-        m->hills.c[i] = m->hills.a[i] > 0 ? Mix(C(150, 156, 176), m->hills.c[i], m->hills.a[i]) : C(150, 156, 176);
-        m->hills.a[i] = std::max(m->hills.a[i], a);
+  struct R {
+    float base, height, scale;
+    Col crest, mist;
+    float fade;
+    u32 seed;
+  };
+  const R ridges[] = {{110, 40, 60, C(132, 144, 182), C(214, 214, 226), 26, 72},
+                      {128, 24, 44, C(96, 118, 138), C(196, 204, 210), 22, 73},
+                      {142, 12, 36, C(74, 104, 80), C(150, 170, 130), 18, 74}};
+  for (const R& r : ridges)
+    for (int x = 0; x < kW; ++x) {
+      const float fx = static_cast<float>(x);
+      const float n = Fbm(fx / r.scale, 0.5f, r.seed, 4);
+      const float crest = r.base - r.height * n * n * 1.6f - 2 * Noise(fx / 4, 1.5f, r.seed + 1);
+      for (int y = static_cast<int>(crest) - 1; y < kH; ++y) {
+        if (y < 0) continue;
+        const float fy = static_cast<float>(y) + 0.5f;
+        const float cover = std::clamp(fy - crest, 0.0f, 1.0f);
+        if (cover <= 0) continue;
+        const std::size_t i = m->hills.At(x, y);
+        const float d = fy - crest;
+        Col c = Mix(r.crest, r.mist, Smooth(0, r.fade, d));
+        // Soft shading across the slopes, stronger near the crest.
+        c = Mix(c, paint::Scale(r.crest, 0.85f), (Noise(fx / 10, fy / 6, r.seed + 5) - 0.5f) * 0.5f * (1 - Smooth(0, r.fade, d)));
+        m->hills.c[i] = Mix(m->hills.c[i], c, cover);
+        m->hills.a[i] = std::max(m->hills.a[i], cover);
       }
     }
-  }
+  m->hills.Measure();
   // The valley: fields, the river, the village, trees.
   {
     Canvas cv(kW, kH, false);
-    cv.Each({0, 134, kW, kH}, [](int x, int y, Col& c, float& a) {
+    cv.Each({0, 138, kW, kH}, [](int x, int y, Col& c, float& a) {
       const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-      const float depth = Smooth(134, 240, fy);
-      // Terraced fields: bands across the slope, each its own green.
-      const float band = std::floor((fy + 6 * std::sin(fx / 40)) / (4 + 10 * depth));
-      const float field = Hash01(static_cast<u32>(band + 100), static_cast<u32>(std::floor(fx / (40 + 60 * depth))), 74);
-      c = Mix(Mix(C(96, 132, 84), C(150, 160, 90), field * 0.8f), C(70, 110, 60), depth * 0.5f);
-      c = Mix(c, C(60, 90, 56), Noise(fx / 3, fy / 2, 75) * 0.25f);
-      a = std::clamp(fy - 134.0f, 0.0f, 1.0f);
+      const float depth = Smooth(138, 240, fy);
+      // Fields in strips across the valley, each its own green, furrowed.
+      const float band = std::floor((fy + 5 * std::sin(fx / 40)) / (3 + 9 * depth));
+      const float field = Hash01(static_cast<u32>(band + 100), static_cast<u32>(std::floor(fx / (36 + 60 * depth))), 74);
+      c = Mix(Mix(C(104, 140, 84), C(160, 168, 96), field * 0.8f), C(74, 116, 60), depth * 0.45f);
+      c = Mix(c, C(60, 92, 54), (0.5f + 0.5f * std::sin(fx * 1.3f + fy * 0.4f)) * 0.12f * depth);
+      a = std::clamp(fy - 138.0f, 0.0f, 1.0f);
     });
-    // The river, winding down toward us, the sky in it.
-    cv.Each({0, 134, kW, kH}, [](int x, int y, Col& c, float& a) {
+    // The river, the sky in it, ripples catching the light, a dark bank.
+    cv.Each({0, static_cast<int>(kRiverTop), kW, kH}, [](int x, int y, Col& c, float& a) {
       const float fy = static_cast<float>(y) + 0.5f, fx = static_cast<float>(x) + 0.5f;
-      const float centre = 262 - (fy - 134) * 1.25f + 14 * std::sin((fy - 134) / 18.0f);
-      const float half = 2.0f + (fy - 134) * 0.13f;
-      const float k = std::clamp(half - std::abs(fx - centre) + 0.5f, 0.0f, 1.0f);
-      if (k <= 0) return;
-      const float ripple = Noise(fx / 6, fy / 1.2f, 76);
-      c = Mix(c, Mix(C(176, 190, 210), C(230, 226, 220), ripple * 0.5f), k);
+      const float d = std::abs(fx - RiverX(fy)), half = RiverHalf(fy);
+      const float bank = std::clamp(half + 1.3f - d + 0.5f, 0.0f, 1.0f);
+      if (bank <= 0) return;
+      c = Mix(c, C(64, 70, 48), bank);
+      const float water = std::clamp(half - d + 0.5f, 0.0f, 1.0f);
+      Col w = Mix(C(86, 122, 164), C(188, 204, 222), std::clamp(1 - d / half, 0.0f, 1.0f) * 0.7f);
+      const float ripple = Noise(fx / 6, fy / 0.8f, 76);
+      w = Mix(w, C(255, 244, 220), std::clamp((ripple - 0.68f) * 4, 0.0f, 1.0f) * 0.8f);
+      c = Mix(c, w, water);
       a = 1;
     });
-    // Trees behind the houses, then the houses from the back rows forward.
-    RoundTree(cv, 70, 152, 8, 1);
-    RoundTree(cv, 196, 148, 7, 2);
-    RoundTree(cv, 248, 158, 9, 3);
+    RoundTree(cv, 62, 158, 8, 1);
+    RoundTree(cv, 180, 152, 7, 2);
+    RoundTree(cv, 286, 160, 9, 3);
     struct H {
       float x, base, w, h, roof;
     };
-    const H houses[] = {{108, 146, 18, 8, 5},  {132, 144, 16, 7, 5},  {160, 147, 20, 8, 6},  {184, 150, 14, 7, 4},
-                        {96, 160, 22, 10, 7},  {124, 162, 26, 11, 8}, {156, 164, 22, 10, 7}, {214, 164, 20, 9, 6},
-                        {84, 180, 30, 13, 9},  {128, 184, 34, 14, 10}, {176, 182, 28, 12, 9}};
+    const H houses[] = {{118, 158, 24, 9, 7},  {156, 156, 22, 9, 6},  {268, 170, 30, 11, 8}, {100, 176, 36, 14, 10},
+                        {148, 179, 30, 12, 9}, {246, 184, 38, 15, 11}, {66, 198, 42, 17, 12}, {208, 202, 44, 18, 13}};
     u32 seed = 1;
     for (const H& h : houses) House(cv, h.x, h.base, h.w, h.h, h.roof, seed++);
-    RoundTree(cv, 56, 178, 12, 4);
-    RoundTree(cv, 206, 186, 11, 5);
-    // A stone bridge over the river.
-    cv.Fill(cv.All(), [](float x, float y) { return std::max(paint::Box(x, y, 212, 170, 244, 176), -paint::Ellipse(x, y, 228, 178, 9, 6)); },
-            [](float x, float y) { return Mix(C(150, 146, 136), C(196, 188, 170), Smooth(170, 176, y) * 0.5f + Noise(x, y, 77) * 0.2f); });
+    RoundTree(cv, 36, 186, 12, 4);
+    RoundTree(cv, 292, 204, 14, 5);
+    // A humped stone bridge over the river, dark under its arch.
+    const float by = 190, bx = RiverX(by), span = RiverHalf(by) + 5;
+    const paint::Area near{static_cast<int>(bx - span) - 3, 176, static_cast<int>(bx + span) + 4, 200};
+    auto deck = [=](float x, float y) {
+      const float u = (x - bx) / span;
+      return std::max(paint::Box(x, y, bx - span, by - 10, bx + span, by + 3), (by - 5 - 4 * std::max(0.0f, 1 - u * u)) - y);
+    };
+    cv.Fill(near, [=](float x, float y) { return deck(x, y) - 0.8f; }, paint::Flat(C(52, 48, 46)));
+    cv.Fill(near, deck, [](float x, float y) { return Mix(C(150, 146, 136), C(206, 198, 180), Smooth(192, 184, y) * 0.6f + Noise(x, y, 77) * 0.2f); });
+    cv.Fill(near, [=](float x, float y) { return std::max(paint::Ellipse(x, y, bx, by + 4, span * 0.55f, 6.5f), y - (by + 3)); }, paint::Flat(C(36, 46, 58)));
     m->village = FromCanvas(cv);
   }
   // Lamps still lit in a few windows before the sun is up.
   m->lights = Layer(kW, kH);
-  for (const auto& w : {std::array<float, 2>{90, 177}, {132, 179}, {120, 158}, {162, 161}, {176, 178}, {104, 144}})
+  for (const auto& w : {std::array<float, 2>{89, 166}, {111, 166}, {139, 170}, {157, 170}, {235, 174}, {257, 174}, {53, 187}, {79, 187},
+                        {195, 190}, {221, 190}})
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) {
         const float d = std::hypot(static_cast<float>(x) + 0.5f - w[0], (static_cast<float>(y) + 0.5f - w[1]) * 1.3f);
@@ -766,30 +817,59 @@ std::shared_ptr<Ending> MakeEnding() {
         m->lights.c[i] = C(255, 196, 110);
         m->lights.a[i] = std::max(m->lights.a[i], std::clamp(1.6f - d, 0.0f, 1.0f) + 0.25f * std::exp(-d / 2.0f));
       }
-  // The hill we stand on and a pine bough hanging over the picture.
+  m->lights.Measure();
+  // The hill we stand on, with grass and a few flowers.
   {
     Canvas cv(kW, kH, false);
-    cv.Fill(cv.All(), [](float x, float y) { return (214 + 10 * std::sin(x / 50) - 0.08f * x + 4 * Noise(x / 8, 0, 78)) - y; },
-            [](float x, float y) { return Mix(C(54, 84, 46), C(30, 50, 32), Smooth(210, 240, y) + 0.2f * (Noise(x / 2, y / 5, 79) - 0.5f)); });
-    for (int k = 0; k < 60; ++k) {
-      const float x = Hash01(static_cast<u32>(k), 80) * kW, base = 222 + Hash01(static_cast<u32>(k), 81) * 18;
-      const float lean = (Hash01(static_cast<u32>(k), 82) - 0.5f) * 6, h = 6 + 8 * Hash01(static_cast<u32>(k), 83);
-      cv.Fill(cv.All(), [=](float px, float py) { return paint::Segment(px, py, x, base, x + lean, base - h, 0.6f); }, paint::Flat(C(80, 120, 58)), 0.8f);
+    auto edge = [](float x) { return 222 + 8 * std::sin(x / 46) - 0.04f * x + 3 * Noise(x / 8, 0, 78); };
+    cv.Fill({0, 200, kW, kH}, [=](float x, float y) { return edge(x) - y; },
+            [](float x, float y) { return Mix(C(58, 90, 48), C(30, 52, 32), Smooth(214, 240, y) + 0.2f * (Noise(x / 2, y / 5, 79) - 0.5f)); });
+    for (int k = 0; k < 70; ++k) {
+      const float x = Hash01(static_cast<u32>(k), 80) * kW, base = edge(x) + 2 + Hash01(static_cast<u32>(k), 81) * 16;
+      const float lean = (Hash01(static_cast<u32>(k), 82) - 0.5f) * 6, h = 5 + 8 * Hash01(static_cast<u32>(k), 83);
+      cv.Fill({static_cast<int>(x) - 6, static_cast<int>(base - h) - 2, static_cast<int>(x) + 7, static_cast<int>(base) + 2},
+              [=](float px, float py) { return paint::Segment(px, py, x, base, x + lean, base - h, 0.6f); }, paint::Flat(C(86, 126, 60)), 0.8f);
+      if (k % 4 == 0)
+        cv.Fill({static_cast<int>(x + lean) - 3, static_cast<int>(base - h) - 3, static_cast<int>(x + lean) + 4, static_cast<int>(base - h) + 3},
+                [=](float px, float py) { return paint::Ellipse(px, py, x + lean, base - h, 1.3f, 1.1f); },
+                paint::Flat(k % 8 == 0 ? C(250, 236, 240) : C(240, 150, 180)));
     }
     m->near = FromCanvas(cv);
   }
+  // A pine bough over the top left, a blossoming branch over the top right.
   {
     Canvas cv(kW, kH, false);
-    cv.Fill(cv.All(), [](float x, float y) { return std::min(paint::Segment(x, y, -6, 8, 50, 18, 3.0f), paint::Segment(x, y, 50, 18, 96, 12, 1.8f)); },
+    cv.Fill({0, 0, 110, 40}, [](float x, float y) { return std::min(paint::Segment(x, y, -6, 8, 50, 18, 3.0f), paint::Segment(x, y, 50, 18, 96, 12, 1.8f)); },
             paint::Flat(C(40, 30, 28)));
     for (const auto& pad : {std::array<float, 4>{20, 22, 20, 6}, {52, 26, 22, 6}, {84, 18, 18, 5}, {36, 12, 14, 4}, {70, 10, 14, 4}})
-      cv.Fill(cv.All(), [&](float x, float y) {
+      cv.Fill({static_cast<int>(pad[0] - pad[2]) - 4, 0, static_cast<int>(pad[0] + pad[2]) + 4, static_cast<int>(pad[1] + pad[3]) + 4}, [&](float x, float y) {
         const float a = std::atan2(y - pad[1], x - pad[0]);
         return paint::Ellipse(x, y, pad[0], pad[1], pad[2] * (1 + 0.1f * std::sin(a * 11)), pad[3] * (1 + 0.1f * std::sin(a * 11)));
       }, [&](float x, float y) { return Mix(C(24, 44, 32), C(70, 100, 56), std::clamp((y - pad[1] + pad[3]) / (2 * pad[3]), 0.0f, 1.0f) * 0.5f + 0.2f * Noise(x, y, 84)); });
     m->branch = FromCanvas(cv);
   }
-  m->mist = Mist(kW + 60, kH, 70, 9, 0.75f, C(236, 232, 236), 85, 126, 200);
+  {
+    Canvas cv(kW, kH, false);
+    const float twig[][5] = {{330, 14, 284, 24, 2.2f}, {284, 24, 252, 18, 1.5f}, {284, 24, 270, 40, 1.2f}, {300, 20, 296, 6, 1.0f}};
+    for (const auto& t : twig)
+      cv.Fill({240, 0, kW, 50}, [&](float x, float y) { return paint::Segment(x, y, t[0], t[1], t[2], t[3], t[4]); }, paint::Flat(C(60, 36, 32)));
+    Rng rng(86);
+    for (int k = 0; k < 14; ++k) {
+      const auto& t = twig[k % 4];
+      const float s = rng.Unit(), cx = t[0] + (t[2] - t[0]) * s + (rng.Unit() - 0.5f) * 4, cy = t[1] + (t[3] - t[1]) * s + (rng.Unit() - 0.5f) * 4;
+      const float r = 2.2f + 1.2f * rng.Unit();
+      cv.Fill({static_cast<int>(cx - r) - 2, static_cast<int>(cy - r) - 2, static_cast<int>(cx + r) + 3, static_cast<int>(cy + r) + 3},
+              [=](float x, float y) {
+                const float a = std::atan2(y - cy, x - cx);
+                return paint::Ellipse(x, y, cx, cy, r, r) - 0.6f * std::cos(5 * a);
+              },
+              [=](float x, float y) { return Mix(C(255, 236, 242), C(234, 128, 160), std::clamp(std::hypot(x - cx, y - cy) / r, 0.0f, 1.0f)); });
+      cv.Fill({static_cast<int>(cx) - 1, static_cast<int>(cy) - 1, static_cast<int>(cx) + 2, static_cast<int>(cy) + 2},
+              [=](float x, float y) { return paint::Ellipse(x, y, cx, cy, 0.7f, 0.7f); }, paint::Flat(C(250, 210, 110)));
+    }
+    m->blossom = FromCanvas(cv);
+  }
+  m->mist = Mist(kW + 60, kH, 70, 7, 0.8f, C(236, 234, 238), 85, 132, 206);
   // "The end", in the gilt of the title.
   {
     Canvas cv(kW, 70);
@@ -807,6 +887,14 @@ std::shared_ptr<Ending> MakeEnding() {
             paint::Flat(C(40, 34, 40)));
     m->bird[w] = FromCanvas(cv);
   }
+  // A puff of smoke, soft and round.
+  m->puff = Layer(13, 13);
+  for (int y = 0; y < 13; ++y)
+    for (int x = 0; x < 13; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - 6, static_cast<float>(y) - 6) / 6;
+      m->puff.c[m->puff.At(x, y)] = C(226, 226, 232);
+      m->puff.a[m->puff.At(x, y)] = std::max(0.0f, 1 - d * d) * 0.5f;
+    }
   return m;
 }
 
@@ -815,8 +903,8 @@ void DrawEnding(const Ending& m, u32 k, u32 frames, std::vector<u8>& rgb) {
   const float day = Ease(f, 10, 160);
   Frame out(m.night.c);
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = Mix(m.night.c[i], m.dawn.c[i], day);
-  // The sun comes up behind the hills.
-  const float sy = 140 - 52 * Ease(f, 20, 190), sr = 12;
+  // The sun comes up behind the mountains.
+  const float sy = 132 - 50 * Ease(f, 20, 190), sr = 12;
   for (int y = 0; y < 150; ++y)
     for (int x = 0; x < kW; ++x) {
       const float d = std::hypot(static_cast<float>(x) + 0.5f - kEndSunX, static_cast<float>(y) + 0.5f - sy);
@@ -831,17 +919,25 @@ void DrawEnding(const Ending& m, u32 k, u32 frames, std::vector<u8>& rgb) {
     const Col lo{0.3f * night, 0.34f * night, 0.52f * night};
     return Tint{Mix(lo, C(1.04f, 0.98f, 0.9f), day), C(warm * day * 18, warm * day * 8, 0)};
   };
-  Lay(out, m.hills, 0, 0, 1, Tint{Mix(C(0.42f, 0.42f, 0.6f), C(1.0f, 0.96f, 0.94f), day), {}});
+  Lay(out, m.hills, 0, 0, 1, Tint{Mix(C(0.42f, 0.42f, 0.6f), C(1.0f, 0.97f, 0.95f), day), {}});
   Lay(out, m.village, 0, 0, 1, tint(1.0f, 1.0f));
   Lay(out, m.lights, 0, 0, 1 - Ease(f, 40, 120));
+  // Smoke from the chimneys, drifting up and away with the day.
+  for (const auto& c : kChimneys)
+    for (int p = 0; p < 6; ++p) {
+      const float age = std::fmod(f * 0.6f + static_cast<float>(p) * 9.0f, 54.0f);
+      const float x = c[0] + age * 0.35f + 2 * std::sin(age / 7 + c[0]), y = c[1] - age * 0.7f;
+      Lay(out, m.puff, -(x - 6), -static_cast<int>(y - 6), (1 - age / 54) * Ease(f, 30, 70), tint(1.0f, 0.5f));
+    }
   Lay(out, m.mist, 30 - f * 0.2f, 4 - static_cast<int>(Ease(f, 0, 200) * 8), 0.85f - 0.6f * day, Tint{Mix(C(0.45f, 0.48f, 0.65f), C(1, 0.97f, 0.92f), day), {}});
   Lay(out, m.near, 0, 0, 1, tint(0.8f, 1.0f));
   Lay(out, m.branch, 0, 0, 1, tint(0.7f, 0.6f));
+  Lay(out, m.blossom, 0, 0, 1, tint(0.8f, 0.4f));
   // Birds crossing the morning sky.
   for (int b = 0; b < 3; ++b) {
     const float start = 60 + 14 * static_cast<float>(b);
     if (f < start) continue;
-    const float x = -12 + (f - start) * (1.35f + 0.1f * static_cast<float>(b)), y = 60 + 8 * static_cast<float>(b) - (f - start) * 0.12f;
+    const float x = -12 + (f - start) * (1.35f + 0.1f * static_cast<float>(b)), y = 70 + 8 * static_cast<float>(b) - (f - start) * 0.12f;
     const int wing = (static_cast<int>(f) / 3 + b) % 2;
     Lay(out, m.bird[wing], -x, -static_cast<int>(y), 0.9f);
   }

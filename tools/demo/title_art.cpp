@@ -289,7 +289,7 @@ std::vector<std::string> CreditsLines() {
 
 DataFile BuildCredits() {
   std::string text;
-  for (const std::string& line : CreditsLines()) text += line + "\r\n";
+  for (const std::string& line : CreditsLines()) text += line + "\n";
   return {"Misc/Thanks.lst", content::Bytes(text.begin(), text.end())};
 }
 
