@@ -861,43 +861,60 @@ TEST_F(ContentDemo, TheSoundsLoadPeakNearHalfScaleAndTheMusicLoopsWithoutASeam) 
   }
 }
 
-// The shop's controls: buttons 6..10, each a set of 18 x 18 pictures drawn
-// from the top-left, as many as its animation list's three states count;
-// under the mouse (state 2) a button looks different from at rest.
-TEST_F(ContentDemo, TheShopsButtonsHaveAPictureForEveryFrameOfEveryState) {
-  for (u32 n : demo::kShopButtonFiles) {
-    char btd[24], ani[24];
-    std::snprintf(btd, sizeof btd, "ui\\btd%05u", n);
-    std::snprintf(ani, sizeof ani, "ui\\ani%05u", n);
-    ImageSet set;
-    ASSERT_TRUE(LoadImageSetSingle(set, btd, 2, 0)) << btd;
-    const auto list = ReadAnimationList(ani, 8);
-    ASSERT_TRUE(list && list->size() >= 4) << ani;
-    const u32 normal = (*list)[1], pressed = (*list)[2], hot = (*list)[3];
-    EXPECT_GT(normal, 0u) << ani;
-    EXPECT_GT(hot, 0u) << ani;
-    ASSERT_EQ(set.Count(), normal + pressed + hot) << btd;
-    for (u32 k = 0; k < set.Count(); ++k) {
-      const auto h = ReadSpriteHeader(set.Picture(k), false);
-      ASSERT_TRUE(h) << btd << " picture " << k;
-      EXPECT_EQ(h->width, 18) << btd << " picture " << k;
-      EXPECT_EQ(h->height, 18) << btd << " picture " << k;
-      EXPECT_EQ(h->xOffset, 0) << btd << " picture " << k;
-      EXPECT_EQ(h->yOffset, 0) << btd << " picture " << k;
+// The small picture buttons: the shop's controls (files 6..10, 18 x 18)
+// and the title's tablets (files 1..3, 120 x 50, the size the title hits
+// them by), each a set of pictures drawn from the top-left, as many as its
+// animation list's three states count; under the mouse (state 2) a button
+// looks different from at rest. The title's tablets hold the place where
+// the engine lays its band, so the band never hangs over the background.
+TEST_F(ContentDemo, ButtonsHaveAPictureForEveryFrameOfEveryState) {
+  struct Kind {
+    std::vector<u32> files;
+    i32 width, height;
+    bool band;
+  };
+  const Kind kinds[] = {{{demo::kShopButtonFiles.begin(), demo::kShopButtonFiles.end()}, 18, 18, false},
+                        {{demo::kTitleButtonFiles.begin(), demo::kTitleButtonFiles.end()}, 120, 50, true}};
+  for (const Kind& kind : kinds)
+    for (u32 n : kind.files) {
+      char btd[24], ani[24];
+      std::snprintf(btd, sizeof btd, "ui\\btd%05u", n);
+      std::snprintf(ani, sizeof ani, "ui\\ani%05u", n);
+      ImageSet set;
+      ASSERT_TRUE(LoadImageSetSingle(set, btd, 2, 0)) << btd;
+      const auto list = ReadAnimationList(ani, 8);
+      ASSERT_TRUE(list && list->size() >= 4) << ani;
+      const u32 normal = (*list)[1], pressed = (*list)[2], hot = (*list)[3];
+      EXPECT_GT(normal, 0u) << ani;
+      EXPECT_GT(hot, 0u) << ani;
+      ASSERT_EQ(set.Count(), normal + pressed + hot) << btd;
+      for (u32 k = 0; k < set.Count(); ++k) {
+        const auto h = ReadSpriteHeader(set.Picture(k), false);
+        ASSERT_TRUE(h) << btd << " picture " << k;
+        EXPECT_EQ(h->width, kind.width) << btd << " picture " << k;
+        EXPECT_EQ(h->height, kind.height) << btd << " picture " << k;
+        EXPECT_EQ(h->xOffset, 0) << btd << " picture " << k;
+        EXPECT_EQ(h->yOffset, 0) << btd << " picture " << k;
+      }
+      // At rest and glowing, as the button draws them, 4 pixels in.
+      const i32 pitch = kind.width + 8, rows = kind.height + 8;
+      auto draw = [&](u32 k) {
+        std::vector<u16> page(static_cast<std::size_t>(pitch * rows), 0xFFFF);
+        u8* p = reinterpret_cast<u8*>(page.data());
+        SetSpriteBounds(p, p + page.size() * 2);
+        SetSpriteBlock(page.data(), page.data() + page.size());
+        DrawPaletteSprite(4, 4, set.Picture(k), page.data(), pitch);
+        return page;
+      };
+      const auto rest = draw(0), glowing = draw(normal + pressed);
+      EXPECT_GT(std::count_if(rest.begin(), rest.end(), [](u16 px) { return px != 0xFFFF; }), kind.width * kind.height / 2) << btd;
+      EXPECT_NE(rest, glowing) << btd;
+      if (kind.band)
+        for (const auto& page : {rest, glowing})
+          for (i32 y = 16; y < 36; ++y)
+            for (i32 x = 32; x < 112; ++x)
+              ASSERT_NE(page[static_cast<std::size_t>((y + 4) * pitch + x + 4)], 0xFFFF) << btd << " leaves the band's place at " << x << "," << y;
     }
-    // At rest and glowing, as the button draws them.
-    auto draw = [&](u32 k) {
-      std::vector<u16> page(32 * 32, 0xFFFF);
-      u8* p = reinterpret_cast<u8*>(page.data());
-      SetSpriteBounds(p, p + page.size() * 2);
-      SetSpriteBlock(page.data(), page.data() + page.size());
-      DrawPaletteSprite(4, 4, set.Picture(k), page.data(), 32);
-      return page;
-    };
-    const auto rest = draw(0), glowing = draw(normal + pressed);
-    EXPECT_GT(std::count_if(rest.begin(), rest.end(), [](u16 px) { return px != 0xFFFF; }), 18 * 18 / 2) << btd;
-    EXPECT_NE(rest, glowing) << btd;
-  }
 }
 
 #ifdef VELQARA_TOOL
