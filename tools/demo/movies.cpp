@@ -180,8 +180,9 @@ float EdgeFade(u32 k, u32 frames, float in, float out) {
   return std::min({1.0f, (f + 1) / in, (static_cast<float>(frames) - 1 - f) / out});
 }
 
-// A line of text in the game's own font, centred on x `cx`, its cells'
-// top at `y`: `colour` over a dark shadow.
+// A line of text drawn from the outline font, centred across a strip of the
+// frame's width and `px` + 4 rows: `colour` over a soft dark halo (`shadow`
+// of it); `swell` thickens the font's thin strokes.
 Layer Caption(std::string_view utf8, int px, int pitch, Col colour, float shadow = 0.9f, bool swell = false) {
   if (!content::Utf8ToBig5(std::string(utf8))) throw std::logic_error("a caption has no Big5 form: " + std::string(utf8));
   Canvas cv(kW, px + 4);

@@ -437,8 +437,8 @@ void IdentCue(Loop& loop) {
     left[t] *= 0.5f - 0.4f * pan;
     right[t] *= 0.5f + 0.4f * pan;
   }
-  loop.Add(At(0.3f), left, 0.35f, -1.0f);
-  loop.Add(At(0.3f), right, 0.35f, 1.0f);
+  loop.Add(At(0.3f), left, 1.2f, -1.0f);
+  loop.Add(At(0.3f), right, 1.2f, 1.0f);
   loop.Add(At(1.9f), BigDrum(64.0f, 0.14f, 202), 0.9f, 0.0f);
   loop.Add(At(1.9f), WoodBlock(380.0f), 0.35f, 0.0f);
   const int chord[] = {62, 69, 74, 78};  // D4 A4 D5 F#5
@@ -524,9 +524,9 @@ std::vector<i16> MovieSoundTrack(std::size_t which, float seconds) {
   }
   Signal left(loop.left().begin(), loop.left().begin() + static_cast<std::ptrdiff_t>(Samples(seconds)));
   Signal right(loop.right().begin(), loop.right().begin() + static_cast<std::ptrdiff_t>(Samples(seconds)));
-  // In with the picture, out with its fade to black.
-  FadeEdges(left, 0.02f, 0.7f);
-  FadeEdges(right, 0.02f, 0.7f);
+  // In with the picture's fade from black, out with its fade to black.
+  FadeEdges(left, 0.5f, 0.7f);
+  FadeEdges(right, 0.5f, 0.7f);
   Signal* both[] = {&left, &right};
   Normalise(both, kMusicPeak);
   // Twice the rate: each sample, then the mean of it and the next.

@@ -142,7 +142,8 @@ void ScrollEmblem(Canvas& cv, const Look& l) {
   }
   // The cord round its middle, its ends hanging.
   const float mx = (ax + bx) / 2, my = (ay + by) / 2;
-  cv.Fill(cv.All(), [=](float x, float y) { return paint::Segment(x, y, mx - 4.2f * uy * -1 - 0.0f, my - 4.2f * ux, mx + 4.2f * uy * -1, my + 4.2f * ux, 1.0f); },
+  const float cx = 4.2f * uy, cy = -4.2f * ux;  // across the scroll
+  cv.Fill(cv.All(), [=](float x, float y) { return paint::Segment(x, y, mx + cx, my + cy, mx - cx, my - cy, 1.0f); },
           paint::Flat(menu::kCinnabar.mid));
   cv.Fill(cv.All(), [=](float x, float y) { return std::min(paint::Segment(x, y, mx + 3, my + 3, mx + 5, my + 9, 0.6f), paint::Segment(x, y, mx + 3, my + 3, mx + 1, my + 10, 0.6f)); },
           paint::Flat(menu::kCinnabar.At(0.6f + 0.3f * l.glow)));
