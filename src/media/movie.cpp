@@ -203,7 +203,57 @@ platform::SoundBuffer* MakeSoundBuffer(MoviePlayer& m, const std::vector<i16>& p
   return m.sound.get();
 }
 
+// Opens a local file as an MPEG stream for the MPEG decoders only, so that
+// a data file cannot make the player open anything else; none when it is
+// not such a stream (`noStream` when the demuxer could not even be made).
+std::unique_ptr<AVFormatContext, FormatCloser> OpenInput(const std::filesystem::path& path, bool& noStream) {
+  av_log_set_level(AV_LOG_QUIET);
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", "mpeg,mpegvideo", 0);
+  av_dict_set(&options, "codec_whitelist", "mpeg1video,mpeg2video,mp1,mp2,mp3", 0);
+  AVFormatContext* raw = avformat_alloc_context();
+  if (raw == nullptr) {
+    av_dict_free(&options);
+    noStream = true;
+    return nullptr;
+  }
+  const std::string url = "file:" + path.string();
+  const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) return nullptr;  // the input is freed on failure
+  std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
+  if (avformat_find_stream_info(raw, nullptr) < 0) return nullptr;
+  return format;
+}
+
 }  // namespace
+
+std::optional<MovieInfo> DescribeMovie(const std::filesystem::path& path) {
+  bool noStream = false;
+  auto format = OpenInput(path, noStream);
+  if (!format) return std::nullopt;
+  MovieInfo info;
+  info.durationMs = format->duration > 0 ? static_cast<u32>(format->duration / (AV_TIME_BASE / 1000)) : 0;
+  const int v = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (v >= 0) {
+    const AVStream* s = format->streams[v];
+    info.videoCodec = avcodec_get_name(s->codecpar->codec_id);
+    info.width = static_cast<u32>(std::max(s->codecpar->width, 0));
+    info.height = static_cast<u32>(std::max(s->codecpar->height, 0));
+    if (s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0) info.framesPerSecond = av_q2d(s->avg_frame_rate);
+    info.playable = std::string_view(kVideoDecoders).find(info.videoCodec) != std::string_view::npos;
+  }
+  const int a = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0);
+  if (a >= 0) {
+    const AVStream* s = format->streams[a];
+    info.audioCodec = avcodec_get_name(s->codecpar->codec_id);
+    info.sampleRate = static_cast<u32>(std::max(s->codecpar->sample_rate, 0));
+    info.channels = static_cast<u32>(std::max(s->codecpar->ch_layout.nb_channels, 0));
+    info.soundPlays = std::string_view(kAudioDecoders).find(info.audioCodec) != std::string_view::npos;
+  }
+  return info;
+}
 
 u32 OpenMovie(std::string_view name, const CDXScreen* screen) {
   player.reset();
@@ -211,7 +261,6 @@ u32 OpenMovie(std::string_view name, const CDXScreen* screen) {
     DebugPrint("Mpeg Open MMStream Error!\n");
     return kMovieNoStream;
   }
-  av_log_set_level(AV_LOG_QUIET);
   const auto path = datapath::ResolveData(name);
   auto fail = [](u32 code) {
     DebugPrint("pAMStream->OpenFile(wPath, 0)  failed with HRESULT(0x%8.8X)\n", code);
@@ -220,24 +269,14 @@ u32 OpenMovie(std::string_view name, const CDXScreen* screen) {
   if (!path) return fail(kMovieNotFound);
 
   auto m = std::make_unique<MoviePlayer>();
-  // Only a local file, read as an MPEG stream, decoded by the MPEG decoders:
-  // a data file cannot make the player open anything else.
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  av_dict_set(&options, "format_whitelist", "mpeg,mpegvideo", 0);
-  av_dict_set(&options, "codec_whitelist", "mpeg1video,mpeg2video,mp1,mp2,mp3", 0);
-  AVFormatContext* raw = avformat_alloc_context();
-  if (raw == nullptr) {
-    av_dict_free(&options);
+  bool noStream = false;
+  m->format = OpenInput(*path, noStream);
+  if (noStream) {
     DebugPrint("Mpeg Open MMStream Error!\n");
     return kMovieNoStream;
   }
-  const std::string url = "file:" + path->string();
-  const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (opened < 0) return fail(kMovieFailed);
-  m->format.reset(raw);
-  if (avformat_find_stream_info(raw, nullptr) < 0) return fail(kMovieFailed);
+  if (!m->format) return fail(kMovieFailed);
+  AVFormatContext* raw = m->format.get();
 
   m->videoStream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (m->videoStream < 0) return fail(kMovieFailed);

@@ -3,6 +3,9 @@
 // picture with sound, shown enlarged to the whole screen window. Decoding
 // never holds up the frame loop: each pass shows the newest frame that is
 // due by the game's clock, and the sound track plays by itself.
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/types.h"
@@ -38,6 +41,19 @@ bool MovieOpen();
 // halved.
 void EnlargeFrame2x(const u16* source, u16* destination, u32 width, u32 height, u32 sourcePitch,
                     u32 destinationPitchBytes);
+
+// What a movie file holds, as the player opens it (tools).
+struct MovieInfo {
+  std::string videoCodec, audioCodec;  // empty when the stream is missing
+  u32 width = 0, height = 0;
+  double framesPerSecond = 0;
+  u32 durationMs = 0;
+  u32 sampleRate = 0, channels = 0;
+  bool playable = false;    // the player shows its pictures
+  bool soundPlays = false;  // and plays its sound
+};
+// None when the file is not an MPEG stream the player would open.
+std::optional<MovieInfo> DescribeMovie(const std::filesystem::path& path);
 
 // Closes the movie player's streams, if any are open (shutdown).
 void CloseMoviePlayer();

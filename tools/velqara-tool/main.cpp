@@ -20,6 +20,7 @@
 #include "demo/demo.h"
 #include "velqara-tool/battle_commands.h"
 #include "velqara-tool/button_commands.h"
+#include "velqara-tool/movie_commands.h"
 #include "velqara-tool/sound_commands.h"
 #include "velqara-tool/dump.h"
 #include "velqara-tool/pack_images.h"
@@ -84,6 +85,12 @@ const char* const kUsage =
     "                              an image set as PNG pictures and JSON\n"
     "  unpack-sound IN OUT.wav     a sound file (Sndx\\NAME.pak, Sndx\\MuNN.trk) as\n"
     "                              a clean WAVE file\n"
+    "  dump MOVIE.g_1              a movie (Anpg\\NAME.g_1): pictures, sound, length,\n"
+    "                              and whether the game plays it\n"
+    "  render-movie IN [--at MS] [--ending] OUT.png\n"
+    "                              the screen as the game shows a movie MS in\n"
+    "  pack movie [--fps N] [--sound IN.wav] FRAME.png... OUT\n"
+    "                              an MPEG-1 movie from PNG frames and a WAVE sound\n"
     "  unpack-pose [--table TABLE] DATA OUTDIR\n"
     "                              a fighter's pose as PNG frames and JSON\n"
     "  pack table IN.json OUT      rebuild a table (dbc, dbo, dbk) from its dump\n"
@@ -805,6 +812,7 @@ int main(int argc, char** argv) {
   if (command == "dump") {
     if (!WantsHelp(rest) && velqara::tool::IsScriptDump(rest)) return velqara::tool::DumpScriptCommand(rest);
     if (!WantsHelp(rest) && velqara::tool::IsTalkDump(rest)) return velqara::tool::DumpTalkCommand(rest);
+    if (!WantsHelp(rest) && velqara::tool::IsMovieDump(rest)) return velqara::tool::DumpMovieCommand(rest);
     if (rest.size() > 1 && rest[0] == "map" && std::find(rest.begin(), rest.end(), "--data") != rest.end())
       return velqara::tool::DumpMapCommand(rest);
     return Dump(rest);
@@ -812,6 +820,7 @@ int main(int argc, char** argv) {
   if (command == "unpack-imageset") return velqara::tool::UnpackImageSetCommand(rest);
   if (command == "unpack-pose") return velqara::tool::UnpackPoseCommand(rest);
   if (command == "unpack-sound") return velqara::tool::UnpackSoundCommand(rest);
+  if (command == "render-movie") return velqara::tool::RenderMovieCommand(rest);
   if (command == "pack") {
     // Tables pack from their JSON dump; the interface's files from parts.
     if (!rest.empty() && rest[0] == "table") return Pack(rest);
@@ -826,6 +835,7 @@ int main(int argc, char** argv) {
     if (!rest.empty() && velqara::tool::IsTalkPackKind(rest[0])) return velqara::tool::PackTalkCommand(rest);
     if (!rest.empty() && velqara::tool::IsSavePackKind(rest[0])) return velqara::tool::PackSaveCommand(rest);
     if (!rest.empty() && rest[0] == "sound") return velqara::tool::PackSoundCommand(rest);
+    if (!rest.empty() && rest[0] == "movie") return velqara::tool::PackMovieCommand(rest);
     if (!rest.empty() && velqara::tool::IsButtonPackKind(rest[0])) return velqara::tool::PackButtonCommand(rest);
     if (WantsHelp(rest)) {
       Pack(rest);
