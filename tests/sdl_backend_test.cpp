@@ -40,7 +40,7 @@ class SdlBackendTest : public ::testing::Test {
     d.scale = 2;
     d.vsync = false;
     std::string why;
-    auto backend = MakeSdlBackend(d, why);
+    auto backend = MakeSdlBackend(d, why, script_);
     if (!backend) GTEST_SKIP() << "no SDL video: " << why;
     InstallBackend(std::move(backend));
     WindowClass wc;
@@ -80,6 +80,7 @@ class SdlBackendTest : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
+  std::vector<InputEvent> script_;  // replayed input, set before SetUp
   WindowHandle window_ = kNoWindow;
   SDL_Window* sdlWindow_ = nullptr;
 };
@@ -161,6 +162,52 @@ TEST_F(SdlBackendTest, AltEnterTogglesFullScreenAndIsNotPassedOn) {
   Push(e);
   Drain();
   EXPECT_EQ(SDL_GetWindowFlags(sdlWindow_) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+// A recorded play replayed in a window: each event is posted when its frame
+// pass comes, and the cursor follows the script until the real mouse moves.
+class SdlScriptedTest : public SdlBackendTest {
+ protected:
+  SdlScriptedTest() {
+    const auto parsed = ParseInputScript("3 move 100 50\n3 ldown 100 50\n5 lup 100 50\n");
+    script_ = parsed.events;
+  }
+  void TearDown() override {
+    SetUpcomingFramePass(0);
+    SdlBackendTest::TearDown();
+  }
+};
+
+TEST_F(SdlScriptedTest, EventsArriveAtTheirPassAndMoveTheCursorUntilTheMouseMoves) {
+  SetUpcomingFramePass(2);
+  EXPECT_TRUE(Drain().empty());
+  SetUpcomingFramePass(3);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_EQ(msgs[0].message, kMsgMouseMove);
+  EXPECT_EQ(msgs[1].message, kMsgLButtonDown);
+  EXPECT_EQ(MouseX(msgs[1].lParam), 100);
+  EXPECT_EQ(MouseY(msgs[1].lParam), 50);
+  i32 x = 0, y = 0;
+  CurrentBackend()->CursorPosition(x, y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  SetUpcomingFramePass(5);
+  msgs = Drain();
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].message, kMsgLButtonUp);
+  EXPECT_EQ(msgs[0].wParam, 0u);
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 600;
+  e.motion.y = 400;
+  Push(e);
+  msgs = Drain();
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(MouseX(msgs[0].lParam), 300);
+  SetUpcomingFramePass(9);
+  EXPECT_TRUE(Drain().empty());  // the script has run out
 }
 
 }  // namespace

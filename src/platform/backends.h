@@ -18,8 +18,10 @@ struct DisplayOptions {
 };
 
 // A real window through SDL. Answers none (with `error` set) when no video
-// device can be opened.
-std::unique_ptr<Backend> MakeSdlBackend(const DisplayOptions& options, std::string& error);
+// device can be opened. `script` is input replayed on top of the player's
+// own, each event at its frame pass (a window run of a recorded play).
+std::unique_ptr<Backend> MakeSdlBackend(const DisplayOptions& options, std::string& error,
+                                        std::vector<InputEvent> script = {});
 
 struct HeadlessOptions {
   DisplayOptions display;

@@ -21,7 +21,8 @@ Headless runs and replays:
   --headless              no window; the clock advances a fixed step per frame
   --frames N              stop after N frame passes
   --ms-per-frame N        virtual milliseconds per frame in headless runs (default 16)
-  --input FILE            replay the input events of FILE
+  --input FILE            replay the input events of FILE (in a window, on top
+                          of the player's own)
   --record FILE           record the input events of this run into FILE
   --shot FRAME:FILE.png   write the screen after frame pass FRAME (repeatable)
   --state-out FILE.json   write the game's state at exit

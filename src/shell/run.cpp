@@ -340,7 +340,7 @@ int RunGame(const GameOptions& o) {
     backend = platform::MakeHeadlessBackend(h);
   } else {
     std::string why;
-    backend = platform::MakeSdlBackend(o.display, why);
+    backend = platform::MakeSdlBackend(o.display, why, std::move(events));
     if (!backend) {
       Complain("cannot open a window (" + why + "); use --headless to run without a display");
       return 1;

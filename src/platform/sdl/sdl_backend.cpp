@@ -50,7 +50,8 @@ u32 VirtualKeyFor(const SDL_Keysym& key) {
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(const DisplayOptions& options) : options_(options) {}
+  SdlBackend(const DisplayOptions& options, std::vector<InputEvent> script)
+      : options_(options), script_(std::move(script)) {}
 
   ~SdlBackend() override {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -129,9 +130,15 @@ class SdlBackend final : public Backend {
       Translate(e);
       got = SDL_PollEvent(&e) != 0;
     }
+    PostScriptedInput();
   }
 
   void CursorPosition(i32& x, i32& y) override {
+    if (scriptedCursor_) {
+      x = scriptX_;
+      y = scriptY_;
+      return;
+    }
     int wx = 0, wy = 0;
     SDL_GetMouseState(&wx, &wy);
     ToGame(wx, wy, x, y);
@@ -218,6 +225,32 @@ class SdlBackend final : public Backend {
     PostMessage(kWindow, message, buttons_, MakeMouseLParam(x, y));
   }
 
+  // Replayed input due by the coming frame pass. A pause in the background
+  // lasts its milliseconds of real time.
+  void PostScriptedInput() {
+    if (inactiveUntil_ != 0) {
+      if (SDL_GetTicks64() < inactiveUntil_) return;
+      inactiveUntil_ = 0;
+      PostMessage(kWindow, kMsgActivateApp, 1, 0);
+    }
+    while (nextScripted_ < script_.size() && script_[nextScripted_].frame <= UpcomingFramePass()) {
+      const InputEvent& ev = script_[nextScripted_++];
+      if (ev.kind == InputKind::Inactive) {
+        PostMessage(kWindow, kMsgActivateApp, 0, 0);
+        if (ev.ms == 0) {
+          PostMessage(kWindow, kMsgActivateApp, 1, 0);
+          continue;
+        }
+        inactiveUntil_ = SDL_GetTicks64() + ev.ms;
+        return;
+      }
+      PostInputEvent(kWindow, ev, buttons_, scriptX_, scriptY_);
+      if (ev.kind == InputKind::Move || ev.kind == InputKind::LeftDown || ev.kind == InputKind::LeftUp ||
+          ev.kind == InputKind::RightDown || ev.kind == InputKind::RightUp)
+        scriptedCursor_ = true;
+    }
+  }
+
   void Translate(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
@@ -249,6 +282,7 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_MOUSEMOTION:
+        scriptedCursor_ = false;  // the player's own mouse takes over
         PostMouse(kMsgMouseMove, e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -279,12 +313,18 @@ class SdlBackend final : public Backend {
   SDL_Texture* texture_ = nullptr;
   u32 buttons_ = 0;
   Uint64 lastPresent_ = 0;
+  std::vector<InputEvent> script_;
+  std::size_t nextScripted_ = 0;
+  Uint64 inactiveUntil_ = 0;
+  bool scriptedCursor_ = false;
+  i32 scriptX_ = 320, scriptY_ = 240;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend(const DisplayOptions& options, std::string& error) {
-  auto backend = std::make_unique<SdlBackend>(options);
+std::unique_ptr<Backend> MakeSdlBackend(const DisplayOptions& options, std::string& error,
+                                        std::vector<InputEvent> script) {
+  auto backend = std::make_unique<SdlBackend>(options, std::move(script));
   if (!backend->Start(error)) return nullptr;
   return backend;
 }
