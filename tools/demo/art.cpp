@@ -141,6 +141,22 @@ float LatticeNoise(float x, float y, int period, u32 seed, u32 edgeSeed) {
   return top + (bottom - top) * ky;
 }
 
+float FractalNoise(float x, float y, u32 seed, int octaves) {
+  float sum = 0, weight = 0, amp = 1, f = 1;
+  for (int o = 0; o < octaves; ++o) {
+    sum += amp * LatticeNoise(x * f, y * f, 4096, seed + static_cast<u32>(o) * 101u, seed + static_cast<u32>(o) * 101u);
+    weight += amp;
+    amp *= 0.5f;
+    f *= 2.03f;
+  }
+  return sum / weight;
+}
+
+float SmoothStep(float a, float b, float v) {
+  const float t = std::clamp((v - a) / (b - a), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
 // ------------------------------------------------------------------ tiles
 
 void ForDiamond(const std::function<void(int, int, float, float)>& f) {

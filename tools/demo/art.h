@@ -82,6 +82,10 @@ float Hash01(u32 a, u32 b = 0, u32 c = 0, u32 d = 0);
 // from `edgeSeed`, the others from `seed`: pictures made with different
 // seeds but one edge seed still meet without a seam.
 float LatticeNoise(float x, float y, int period, u32 seed, u32 edgeSeed);
+// Octaves of lattice noise (a period of 4096, so no repeat shows), in [0, 1].
+float FractalNoise(float x, float y, u32 seed, int octaves);
+// 0 below a, 1 above b, the smooth Hermite step between.
+float SmoothStep(float a, float b, float v);
 
 // ------------------------------------------------------------------ tiles
 

@@ -26,17 +26,7 @@ constexpr int kW = 1280, kH = 500;
 constexpr float kPi = 3.14159265f;
 
 float Noise(float x, float y, u32 seed) { return LatticeNoise(x, y, 4096, seed, seed); }
-// Octaves of noise, in [0, 1].
-float Fbm(float x, float y, u32 seed, int octaves) {
-  float sum = 0, weight = 0, amp = 1, f = 1;
-  for (int o = 0; o < octaves; ++o) {
-    sum += amp * Noise(x * f, y * f, seed + static_cast<u32>(o) * 101u);
-    weight += amp;
-    amp *= 0.5f;
-    f *= 2.03f;
-  }
-  return sum / weight;
-}
+float Fbm(float x, float y, u32 seed, int octaves) { return FractalNoise(x, y, seed, octaves); }
 
 Col C(float r, float g, float b) { return {r, g, b}; }
 

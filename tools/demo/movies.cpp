@@ -34,20 +34,8 @@ constexpr float kPi = 3.14159265f;
 
 Col C(float r, float g, float b) { return {r, g, b}; }
 float Noise(float x, float y, u32 seed) { return LatticeNoise(x, y, 4096, seed, seed); }
-float Fbm(float x, float y, u32 seed, int octaves) {
-  float sum = 0, weight = 0, amp = 1, f = 1;
-  for (int o = 0; o < octaves; ++o) {
-    sum += amp * Noise(x * f, y * f, seed + static_cast<u32>(o) * 101u);
-    weight += amp;
-    amp *= 0.5f;
-    f *= 2.03f;
-  }
-  return sum / weight;
-}
-float Smooth(float a, float b, float v) {
-  const float t = std::clamp((v - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
+float Fbm(float x, float y, u32 seed, int octaves) { return FractalNoise(x, y, seed, octaves); }
+float Smooth(float a, float b, float v) { return SmoothStep(a, b, v); }
 // 0 before frame a, 1 after b, easing between.
 float Ease(float k, float a, float b) { return Smooth(a, b, k); }
 
