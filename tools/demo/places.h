@@ -1,0 +1,61 @@
+#pragma once
+// The demo's second act: the village elder's hall (an inside), the bandits'
+// fort in the hills (the place of danger), the people and fighters the
+// story adds, and the numbers the story and the maps share. The village and
+// the pine wood are in demo.h.
+#include <array>
+
+#include "core/types.h"
+
+namespace velqara::demo {
+
+// The elder's hall: a wooden hall behind the village square. Its door on
+// the village map leads in at kHallDoorEntry; the hall's own door cell leads
+// back out to the village's entry kVillageHallEntry.
+inline constexpr u32 kHallMap = 112;
+inline constexpr u32 kHallTileSet = 112;
+inline constexpr u8 kHallMusic = 4;
+inline constexpr const char* kHallName = "村長家";  // "The Elder's Hall"
+inline constexpr u32 kHallDoorEntry = 1;
+inline constexpr u32 kVillageHallEntry = 3;
+// Where the elder stands and the chest in the hall's side room.
+inline constexpr int kElderX = 0, kElderY = 0;
+inline constexpr int kHallChestX = 0, kHallChestY = 0;
+
+// The fort of the Black Wind band: a camp behind a palisade up a ravine
+// north of the pine wood. The wood's new north path leads in at
+// kFortGateEntry; the fort's path back down leads to the wood's
+// kForestFortEntry. The palisade's only opening is the gate cell
+// (kFortGateX, kFortGateY): whatever stands there bars the way in.
+inline constexpr u32 kFortMap = 113;
+inline constexpr u32 kFortTileSet = 113;
+inline constexpr u8 kFortMusic = 5;
+inline constexpr const char* kFortName = "黑風寨";  // "Black Wind Fort"
+inline constexpr u32 kFortGateEntry = 1;
+inline constexpr u32 kFortInnerEntry = 2;  // just inside the gate
+inline constexpr u32 kForestFortEntry = 2;
+inline constexpr int kFortGateX = 0, kFortGateY = 0;
+// Where the chief waits before his hall, where Xiaodie is held, the guards'
+// posts inside, and a chest in the store tent.
+inline constexpr int kChiefX = 0, kChiefY = 0;
+inline constexpr int kCageX = 0, kCageY = 0;
+inline constexpr std::array<std::array<int, 2>, 2> kFortGuardPosts = {{{0, 0}, {0, 0}}};
+inline constexpr int kFortChestX = 0, kFortChestY = 0;
+// The fort's battles are fought before its palisade.
+inline constexpr u8 kFortBackground = 2;
+
+// The new people on the maps ("Chr\...NNNNN") and their talk portraits
+// ("Root\NNN.rap"). Shapes 100..189 are hostile on a map.
+inline constexpr u8 kElderShape = 63;
+inline constexpr u8 kXiaodieShape = 64;
+inline constexpr u8 kChiefShape = 131;
+inline constexpr u8 kLackeyShape = 132;
+inline constexpr u32 kElderPortrait = 64;
+inline constexpr u32 kXiaodiePortrait = 65;
+inline constexpr u32 kChiefPortrait = 131;
+inline constexpr u32 kLackeyPortrait = 132;
+// Their fighter sets under GW\RE and battle portraits under GW\Photo.
+inline constexpr u32 kChiefFighterSet = 131;
+inline constexpr u32 kLackeyFighterSet = 132;
+
+}  // namespace velqara::demo
