@@ -656,45 +656,58 @@ class CoreDataPathDisc : public ::testing::Test {
   TempTree tree;
 };
 
-TEST_F(CoreDataPathDisc, FindsTheDiscFolderBelowTheGivenDirectory) {
-  tree.Write("disc/QRN/qrn.CD");
+// A disc's root holds the marker and its files are in its folder "Qrn",
+// both matched without regard to case. Roots laid out otherwise are not
+// discs.
+TEST_F(CoreDataPathDisc, TheRootHoldsTheMarkerAndTheFilesAreInItsQrnFolder) {
+  tree.Write("disc/qRN.Cd");
+  tree.Write("disc/QRN/Forms/Form00.bin");
+  tree.Write("oldstyle/Qrn/Qrn.cd");  // the marker inside the folder only
+  tree.Dir("nomarker/Qrn");
+  tree.Write("nomarker/Qrn.cd.bak");
+  tree.Dir("dirmarker/Qrn.cd");  // a directory is not the marker file
+  tree.Dir("dirmarker/Qrn");
+  tree.Write("nofolder/Qrn.cd");
+
+  const struct {
+    const char* root;
+    std::optional<fs::path> folder;
+  } cases[] = {
+      {"disc", tree.root() / "disc" / "QRN"},
+      {"oldstyle", std::nullopt},
+      {"nomarker", std::nullopt},
+      {"dirmarker", std::nullopt},
+      {"missing", std::nullopt},
+      // The disc without its folder: nothing will be found on it.
+      {"nofolder", tree.root() / "nofolder" / "Qrn"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(datapath::DiscDataFolder(tree.root() / c.root), c.folder) << c.root;
+
   datapath::SetDiscDirectory(tree.root() / "disc");
   EXPECT_EQ(datapath::FindGameDisc(), tree.root() / "disc" / "QRN");
-}
-
-TEST_F(CoreDataPathDisc, GivenDirectoryMayBeTheDiscFolderItself) {
-  tree.Write("Qrn/Qrn.cd");
-  datapath::SetDiscDirectory(tree.root() / "Qrn");
-  EXPECT_EQ(datapath::FindGameDisc(), tree.root() / "Qrn");
-
-  // Any folder holding the marker counts, whatever it is called.
-  tree.Write("mounted/qRN.Cd");
-  datapath::SetDiscDirectory(tree.root() / "mounted");
-  EXPECT_EQ(datapath::FindGameDisc(), tree.root() / "mounted");
-}
-
-TEST_F(CoreDataPathDisc, SubfolderIsPreferredOverTheDirectoryItself) {
-  tree.Write("both/Qrn.cd");
-  tree.Write("both/Qrn/Qrn.cd");
-  datapath::SetDiscDirectory(tree.root() / "both");
-  EXPECT_EQ(datapath::FindGameDisc(), tree.root() / "both" / "Qrn");
-}
-
-TEST_F(CoreDataPathDisc, NoMarkerNoDisc) {
-  // The machine's own mount points are searched afterwards and may hold a
-  // disc; only what is found inside the temp tree matters here.
-  tree.Dir("nomarker/Qrn");
-  tree.Write("nomarker/Qrn/Qrn.cd.bak");
-  tree.Dir("dirmarker/Qrn/Qrn.cd");  // a directory is not the marker file
-  tree.Write("elsewhere/Other/Qrn.cd");
-  tree.Write("fileqrn/Qrn");  // "Qrn" as a plain file
-  for (const char* dir : {"nomarker", "dirmarker", "elsewhere", "fileqrn", "missing"}) {
+  // --disc naming a root that is no disc: the machine's own mount points are
+  // searched afterwards and may hold one; nothing in the tree counts.
+  for (const char* dir : {"oldstyle", "nomarker", "dirmarker", "missing"}) {
     datapath::SetDiscDirectory(tree.root() / dir);
-    const auto found = datapath::FindGameDisc();
-    if (found) {
+    if (const auto found = datapath::FindGameDisc()) {
       EXPECT_FALSE(tree.Contains(*found)) << dir << " -> " << *found;
     }
   }
+}
+
+// Mounted discs are looked for below the mount parents, in name order.
+TEST_F(CoreDataPathDisc, MountPointsAreTheFoldersBelowTheParents) {
+  tree.Write("media/user/A-Photos/Qrn/Qrn.cd");
+  tree.Write("media/user/GAME/QRN.CD");
+  tree.Dir("media/user/GAME/qrn");
+  tree.Write("media/user/Z-Other/Qrn.cd");
+  tree.Write("media/user/afile");
+  const auto roots = datapath::MountPointsBelow({tree.root() / "media" / "user", tree.root() / "absent"});
+  ASSERT_EQ(roots.size(), 3u);
+  std::optional<fs::path> found;
+  for (const auto& root : roots)
+    if ((found = datapath::DiscDataFolder(root))) break;
+  EXPECT_EQ(found, tree.root() / "media" / "user" / "GAME" / "qrn");
 }
 
 // ---------------------------------------------------------------------------

@@ -46,7 +46,7 @@ class UiFiles : public ::testing::Test {
   // Makes the disc and points the disc search at it.
   fs::path MakeDisc() {
     const fs::path qrn = disc.root() / "Qrn";
-    disc.Write("Qrn/Qrn.cd", {});
+    disc.Write("QRN.cd", {});  // the marker at the disc's root, the files in "Qrn"
     datapath::SetDiscDirectory(disc.root());
     ResetFileServices();
     return qrn;

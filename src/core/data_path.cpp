@@ -121,46 +121,49 @@ std::optional<fs::path> ResolveData(std::string_view name) { return Resolve(Data
 
 void SetDiscDirectory(std::optional<fs::path> dir) { DiscDir() = std::move(dir); }
 
-std::vector<fs::path> DefaultDiscRoots() {
+std::vector<fs::path> MountPointsBelow(const std::vector<fs::path>& parents) {
   std::vector<fs::path> roots;
-  std::error_code ec;
-  auto addChildren = [&](const fs::path& dir) {
+  for (const fs::path& dir : parents) {
+    std::error_code ec;
     std::vector<fs::path> found;
     for (fs::directory_iterator i(dir, ec), end; !ec && i != end; i.increment(ec)) {
       std::error_code entryError;
       if (i->is_directory(entryError)) found.push_back(i->path());
     }
-    ec.clear();
     std::sort(found.begin(), found.end());
     roots.insert(roots.end(), found.begin(), found.end());
-  };
-  if (const char* user = std::getenv("USER"); user && *user) {
-    addChildren(fs::path("/media") / user);
-    addChildren(fs::path("/run/media") / user);
   }
-  addChildren("/media");
-  addChildren("/mnt");
+  return roots;
+}
+
+std::vector<fs::path> DefaultDiscRoots() {
+  std::vector<fs::path> parents;
+  if (const char* user = std::getenv("USER"); user && *user) {
+    parents.push_back(fs::path("/media") / user);
+    parents.push_back(fs::path("/run/media") / user);
+  }
+  parents.push_back("/media");
+  parents.push_back("/mnt");
+  std::vector<fs::path> roots = MountPointsBelow(parents);
   roots.push_back("/cdrom");
   return roots;
 }
 
+std::optional<fs::path> DiscDataFolder(const fs::path& root) {
+  std::error_code ec;
+  const auto marker = Resolve(root, "Qrn.cd");
+  if (!marker || !fs::is_regular_file(*marker, ec)) return std::nullopt;
+  // A disc without its folder is still the disc: its files are simply not
+  // found there.
+  const auto folder = Resolve(root, "Qrn");
+  return folder ? *folder : root / "Qrn";
+}
+
 std::optional<fs::path> FindGameDisc() {
-  auto holdsMarker = [](const fs::path& dir) {
-    auto marker = Resolve(dir, "Qrn.cd");
-    std::error_code ec;
-    return marker && fs::is_regular_file(*marker, ec);
-  };
-  auto tryRoot = [&](const fs::path& root) -> std::optional<fs::path> {
-    auto qrn = Resolve(root, "Qrn");
-    if (qrn && holdsMarker(*qrn)) return qrn;
-    return std::nullopt;
-  };
-  if (const auto& disc = DiscDir()) {
-    if (auto found = tryRoot(*disc)) return found;
-    if (holdsMarker(*disc)) return disc;
-  }
+  if (const auto& disc = DiscDir())
+    if (auto found = DiscDataFolder(*disc)) return found;
   for (const auto& root : DefaultDiscRoots())
-    if (auto found = tryRoot(root)) return found;
+    if (auto found = DiscDataFolder(root)) return found;
   return std::nullopt;
 }
 

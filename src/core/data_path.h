@@ -35,11 +35,18 @@ void SetDataDirectory(const fs::path& dir);
 const fs::path& DataDirectory();
 std::optional<fs::path> ResolveData(std::string_view name);
 
-// The game disc: a folder "Qrn" holding the marker file "Qrn.cd". Looked
-// for in the --disc directory first (which may itself be that folder), then
-// in the usual mount points.
+// The game disc: a directory whose root holds the marker file "Qrn.cd";
+// its data files are in its folder "Qrn". FindGameDisc answers that folder:
+// of the --disc directory when it is such a root, else of the first usual
+// mount point that is.
 void SetDiscDirectory(std::optional<fs::path> dir);
 std::optional<fs::path> FindGameDisc();
+// The data folder of a disc whose root is `root`; none when the root does
+// not hold the marker.
+std::optional<fs::path> DiscDataFolder(const fs::path& root);
+// The directories below each of `parents`, in name order: where a disc may
+// be mounted.
+std::vector<fs::path> MountPointsBelow(const std::vector<fs::path>& parents);
 // The mount points searched after --disc, in order.
 std::vector<fs::path> DefaultDiscRoots();
 

@@ -11,7 +11,8 @@ Plays the game whose data files are in the data directory.
 
 Display:
   --data DIR              data directory (default: the working directory)
-  --disc DIR              where the game disc is mounted (searched first for Qrn/Qrn.cd)
+  --disc DIR              where the game disc is mounted: its root holds Qrn.cd,
+                          its files are in its folder Qrn
   --fullscreen            start in full screen (Alt+Enter toggles)
   --scale N               window scale (default: the largest that fits the desktop)
   --pixel-layout 565|555  the display's 16-bit pixel layout (default 565)

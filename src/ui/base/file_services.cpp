@@ -243,6 +243,9 @@ std::optional<std::vector<u8>> LoadLzoFile(const std::string& path) {
   std::vector<u8> file;
   if (ReadFile(path, file) != ReadProblem::None) return std::nullopt;
   LzoUnpackResult unpacked = UnpackLzo(file);
+  // A stream that is not valid LZO answers nothing rather than the part
+  // decoded before the damage: a picture or table cut short at an unknown
+  // point would go on as if whole, so the caller takes the file as missing.
   if (unpacked.status == LzoStatus::Damaged) DebugPrint("Bad LZO data in %s!\n", path.c_str());
   if (unpacked.status != LzoStatus::Ok) return std::nullopt;
   return std::move(unpacked.bytes);
