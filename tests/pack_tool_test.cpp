@@ -509,12 +509,15 @@ TEST(PackTool, DumpMapByNumberGivesTheHeaderAnimationsAndTheWindow) {
 }
 #endif
 
-// The demo is the same bytes every time, and the engine reads its stage
+// The demo is the same bytes every time (here, and as the build's own run
+// of the toolkit wrote it for the tests), and the engine reads its stage
 // names, map and image sets without a complaint.
 TEST(PackDemo, MakeDemoIsDeterministicAndReadable) {
-  testing::ScratchDataDir a("pack-demo-a"), b("pack-demo-b");
+  testing::ScratchDataDir a("pack-demo-a");
   demo::MakeDemo(a.root(), demo::DemoOptions{.allGlyphs = false});
-  demo::MakeDemo(b.root(), demo::DemoOptions{.allGlyphs = false});
+  struct {
+    fs::path root() const { return testing::DemoDataDir::root(); }
+  } b;
   std::size_t files = 0;
   for (const auto& e : fs::recursive_directory_iterator(a.root())) {
     if (!e.is_regular_file()) continue;
