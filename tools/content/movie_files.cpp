@@ -58,6 +58,7 @@ bool WriteMovie(const std::filesystem::path& path, const MovieSpec& spec, std::s
   };
   if (spec.width == 0 || spec.height == 0 || spec.width % 2 || spec.height % 2 || !spec.drawFrame)
     return fail("a movie needs an even picture size and a picture");
+  if (!IsMpeg1FrameRate(spec.framesPerSecond)) return fail("MPEG-1 shows 24, 25, 30, 50 or 60 pictures a second");
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   Writer w;

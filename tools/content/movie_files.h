@@ -13,7 +13,7 @@ namespace velqara::content {
 struct MovieSpec {
   u32 width = 320;
   u32 height = 240;
-  u32 framesPerSecond = 25;
+  u32 framesPerSecond = 25;  // one of MPEG-1's: IsMpeg1FrameRate
   u32 frameCount = 0;
   // Fills `rgb` (width x height x 3 bytes, rows top to bottom) with frame k.
   std::function<void(u32 k, std::vector<u8>& rgb)> drawFrame;
@@ -23,6 +23,10 @@ struct MovieSpec {
   u32 sampleRate = 44100;
   u32 videoBitRate = 1500000;
 };
+
+// Whether MPEG-1 can show `fps` pictures a second (it knows 24, 25, 30, 50
+// and 60 of the whole rates).
+inline bool IsMpeg1FrameRate(u32 fps) { return fps == 24 || fps == 25 || fps == 30 || fps == 50 || fps == 60; }
 
 // Encodes and writes the movie; false with `error` set when it cannot.
 bool WriteMovie(const std::filesystem::path& path, const MovieSpec& spec, std::string& error);

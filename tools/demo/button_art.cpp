@@ -160,19 +160,26 @@ content::ButtonPicture Draw(Face face, const Look& l) {
 
 }  // namespace
 
+std::vector<DataFile> ButtonFileSet(u32 number, const std::array<u8, content::kButtonStates>& stateFrames,
+                                    const std::function<content::ButtonPicture(int state, int frame)>& draw) {
+  std::vector<content::ButtonPicture> pictures;
+  for (int state = 0; state < static_cast<int>(content::kButtonStates); ++state)
+    for (int frame = 0; frame < stateFrames[static_cast<std::size_t>(state)]; ++frame)
+      pictures.push_back(draw(state, frame));
+  char name[16];
+  std::snprintf(name, sizeof name, "%05u", number);
+  const std::string list = content::EncodeButtonAnimation(stateFrames);
+  return {{std::string("ui/btd") + name, content::BuildButtonPictures(pictures)},
+          {std::string("ui/ani") + name, content::Bytes(list.begin(), list.end())}};
+}
+
 std::vector<DataFile> BuildShopButtons() {
   const Face faces[] = {Face::Up, Face::UpTen, Face::Down, Face::DownTen, Face::Knob};
   std::vector<DataFile> files;
   for (u32 k = 0; k < std::size(faces); ++k) {
-    std::vector<content::ButtonPicture> pictures;
-    for (int state = 0; state < static_cast<int>(content::kButtonStates); ++state)
-      for (int frame = 0; frame < kStateFrames[static_cast<std::size_t>(state)]; ++frame)
-        pictures.push_back(Draw(faces[k], LookOf(state, frame)));
-    char name[16];
-    std::snprintf(name, sizeof name, "%05u", kShopButtonFiles[k]);
-    files.push_back({std::string("ui/btd") + name, content::BuildButtonPictures(pictures)});
-    const std::string list = content::EncodeButtonAnimation(kStateFrames);
-    files.push_back({std::string("ui/ani") + name, content::Bytes(list.begin(), list.end())});
+    const auto set = ButtonFileSet(kShopButtonFiles[k], kStateFrames,
+                                   [&](int state, int frame) { return Draw(faces[k], LookOf(state, frame)); });
+    files.insert(files.end(), set.begin(), set.end());
   }
   return files;
 }

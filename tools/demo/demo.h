@@ -3,8 +3,10 @@
 // sources in this folder and procedural art.
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "content/button_files.h"
 #include "content/images.h"
 #include "content/map_files.h"
 #include "content/movie_files.h"
@@ -192,6 +194,11 @@ DataFile BuildMusicTrack(u32 track);
 // and paying); 18 x 18, eight frames at rest, two pressed, six glowing
 // under the mouse.
 inline constexpr std::array<u32, 5> kShopButtonFiles = {6, 7, 8, 9, 10};
+// The two files of picture button `number`: its pictures, state 0's
+// frames first, then state 1's and state 2's, each drawn by `draw(state,
+// frame)`, and its animation list.
+std::vector<DataFile> ButtonFileSet(u32 number, const std::array<u8, content::kButtonStates>& stateFrames,
+                                    const std::function<content::ButtonPicture(int state, int frame)>& draw);
 std::vector<DataFile> BuildShopButtons();
 
 // The game's name, on the title and in the logo movie.

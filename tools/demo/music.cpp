@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/sound_files.h"
+#include "demo/art.h"
 #include "demo/demo.h"
 #include "demo/synth.h"
 
@@ -409,18 +410,13 @@ Signal Chirp(float hz, int count, u32 seed) {
   return out;
 }
 
-float Smooth01(float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
-
 // A steady drone of a root and its fifth, swelling in over `rise` seconds.
 void AddDrone(Loop& loop, int root, float gain, float rise) {
   const float r = NoteHz(static_cast<float>(root)), fifth = NoteHz(static_cast<float>(root + 7));
   Signal s(loop.frames());
   for (std::size_t t = 0; t < s.size(); ++t) {
     const double sec = static_cast<double>(t) / kRate;
-    const float env = Smooth01(static_cast<float>(sec) / rise) * (0.85f + 0.15f * SinCycles(sec / 5.0));
+    const float env = SmoothStep(0.0f, 1.0f, static_cast<float>(sec) / rise) * (0.85f + 0.15f * SinCycles(sec / 5.0));
     s[t] = env * (SinCycles(sec * r) + 0.5f * SinCycles(sec * (r + 0.3)) + 0.4f * SinCycles(sec * fifth) + 0.2f * SinCycles(sec * 2 * r));
   }
   loop.Add(0, s, gain, 0.0f);

@@ -261,15 +261,10 @@ std::vector<DataFile> BuildTitleButtons() {
   const Emblem emblems[] = {Emblem::JadeDisc, Emblem::Scroll, Emblem::Moon};
   std::vector<DataFile> files;
   for (u32 k = 0; k < kTitleButtonFiles.size(); ++k) {
-    std::vector<content::ButtonPicture> pictures;
-    for (int state = 0; state < static_cast<int>(content::kButtonStates); ++state)
-      for (int frame = 0; frame < kTitleStateFrames[static_cast<std::size_t>(state)]; ++frame)
-        pictures.push_back(DrawTitleButton(emblems[k], LookOf(state, frame)));
-    char name[16];
-    std::snprintf(name, sizeof name, "%05u", kTitleButtonFiles[k]);
-    files.push_back({std::string("ui/btd") + name, content::BuildButtonPictures(pictures)});
-    const std::string list = content::EncodeButtonAnimation(kTitleStateFrames);
-    files.push_back({std::string("ui/ani") + name, content::Bytes(list.begin(), list.end())});
+    const auto set = ButtonFileSet(kTitleButtonFiles[k], kTitleStateFrames, [&](int state, int frame) {
+      return DrawTitleButton(emblems[k], LookOf(state, frame));
+    });
+    files.insert(files.end(), set.begin(), set.end());
   }
   return files;
 }

@@ -52,8 +52,9 @@ const char* const kMovieUsage =
     "  pack movie [--fps N] [--sound IN.wav] FRAME.png... OUT.g_1\n"
     "                              an MPEG-1 movie of the frames (all one even\n"
     "                              size, 320 x 240 for the game), N a second\n"
-    "                              (24, 25, 30, 50 or 60; default 25), with the sound (16-bit, 32000,\n"
-    "                              44100 or 48000 a second, mono or stereo)\n";
+    "                              (24, 25, 30, 50 or 60; default 25), with\n"
+    "                              the sound (16-bit, 32000, 44100 or 48000 a\n"
+    "                              second, mono or stereo)\n";
 
 bool IsMovieDump(const std::vector<std::string>& args) {
   for (const std::string& a : args)
@@ -137,9 +138,7 @@ int PackMovieCommand(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--fps") {
-      // MPEG-1 knows only these whole rates.
-      if (i + 1 == args.size() || !ParseNumber(args[++i], fps) ||
-          (fps != 24 && fps != 25 && fps != 30 && fps != 50 && fps != 60))
+      if (i + 1 == args.size() || !ParseNumber(args[++i], fps) || !content::IsMpeg1FrameRate(fps))
         return Fail(kBadArguments, "pack movie: --fps takes 24, 25, 30, 50 or 60");
     } else if (args[i] == "--sound") {
       if (i + 1 == args.size()) return Fail(kBadArguments, "pack movie: --sound needs a WAVE file");
