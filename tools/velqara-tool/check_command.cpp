@@ -50,6 +50,7 @@ namespace fs = std::filesystem;
 constexpr u32 kLastLangLine = 40;           // the menus' words run to line 40 of Lang.str
 constexpr u32 kSingleByteGlyphs = 95;       // characters 32..126
 constexpr u32 kWorldCursorShapes = 7;       // 0 pointer .. 6 item-use point
+constexpr u32 kWorldCursorLines = 18;       // the lines of Misc\CAni02 the pointer reads
 constexpr u32 kHitSparkSets = 5;            // the bursts use sets 1, 2, the embers 3, 4
 constexpr u32 kBattleDigits = 10;
 constexpr u32 kBattleIcons = 33;
@@ -402,7 +403,7 @@ class Checker {
     auto pictures = Need(cursor, "the world's pointer");
     auto list = Need(cursorList, "the world's pointer shapes");
     if (pictures && list) {
-      const std::vector<u8> values = ParseAnimationList(*list, 18);
+      const std::vector<u8> values = ParseAnimationList(*list, kWorldCursorLines);
       u32 need = 0, offset = 0;
       for (u32 s = 0; s < kWorldCursorShapes; ++s) {
         const u32 n = s < values.size() ? values[s] : 0;
@@ -450,7 +451,8 @@ class Checker {
     if (auto b = NeedUpTo(font, kBattleFontFileBytes, "the battle's text"); b && b->empty())
       Problem(font + ": is empty");
     const std::string ground = "GW\\GROUND.MZP";
-    if (auto b = NeedUpTo(ground, kGroundPanelLimit, "the battle's command panel")) FileProblemAt(ground, SpriteProblem(*b, true));
+    if (auto b = NeedUpTo(ground, kGroundPanelLimit, "the battle's command panel"))
+      FileProblemAt(ground, SpriteProblem(*b, true));
     const auto battleSet = [&](const std::string& data, u32 needed, const std::string& what) {
       const auto set = BattleSetOfFile(data);
       if (!set) return;
@@ -468,7 +470,8 @@ class Checker {
     for (u32 n = kFirstStandIn; n < kFirstStandIn + kStandIns; ++n) {
       const std::string name = PortraitName(n);
       FirstLook(name);
-      if (auto b = NeedUpTo(name, kPortraitLimit, "a fighter's stand-in portrait")) FileProblemAt(name, SpriteProblem(*b, true));
+      if (auto b = NeedUpTo(name, kPortraitLimit, "a fighter's stand-in portrait"))
+        FileProblemAt(name, SpriteProblem(*b, true));
     }
   }
 
