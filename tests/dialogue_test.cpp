@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/big5.h"
@@ -237,7 +239,24 @@ TEST_F(Dialogue, EveryMarkTakesItsBytesAndActs) {
     EXPECT_EQ(Line(c.line), c.typed);
     c.check();
     CloseTalkPicture();
+    // The scan of a text's marks steps over the same bytes.
+    const std::string text = c.text + "/oo";
+    const auto marks = ScanTalkMarks(ByteSpan(reinterpret_cast<const u8*>(text.data()), text.size()));
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.back().kind, "oo");
+    EXPECT_EQ(marks.back().offset, c.text.size());
   }
+  // A mark's number as the talk reads it; a '/' that is a character's second
+  // byte starts no mark; nothing after the end mark is read.
+  const std::string text = "\xA4/g012 /g012 /h060 /yo0003 /f 42  /oo /g001 ";
+  const auto marks = ScanTalkMarks(ByteSpan(reinterpret_cast<const u8*>(text.data()), text.size()));
+  ASSERT_EQ(marks.size(), 5u);
+  const std::vector<std::pair<std::string_view, i32>> expected = {{"g", 12}, {"h", 60}, {"yo", 3}, {"f", 42}, {"oo", 0}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(marks[i].kind, expected[i].first) << i;
+    EXPECT_EQ(marks[i].number, expected[i].second) << i;
+  }
+  EXPECT_EQ(marks[0].offset, 7u);
 }
 
 TEST_F(Dialogue, GiveMarkShowsTheObjectWaitsAndGivesItOnThePress) {

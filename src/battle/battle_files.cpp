@@ -79,7 +79,7 @@ std::string PoseFileName(bool party, u32 setNumber, u32 pose) {
 
 // ---------------------------------------------------------------- backgrounds
 
-u8 ChooseBackground(ByteSpan list, u32 mapNumber) {
+std::optional<u8> ListedBackground(ByteSpan list, u32 mapNumber) {
   const std::size_t records = std::min<std::size_t>(list.size(), kBackgroundListLimit) / kBackgroundRecordBytes;
   for (std::size_t r = 0; r < records; ++r) {
     const u8* rec = list.data() + r * kBackgroundRecordBytes;
@@ -89,8 +89,13 @@ u8 ChooseBackground(ByteSpan list, u32 mapNumber) {
     if (rec[0] != 255) return rec[0];
     break;
   }
+  return std::nullopt;
+}
+
+u8 ChooseBackground(ByteSpan list, u32 mapNumber) {
+  if (const auto listed = ListedBackground(list, mapNumber)) return *listed;
   const u32 background = NextRandom() / 936;
-  return static_cast<u8>(background == 34 ? 0 : background);
+  return static_cast<u8>(background == kUnusedBackground ? 0 : background);
 }
 
 // ---------------------------------------------------------------- portraits

@@ -5,6 +5,7 @@
 // file's bytes as a span and never reads or writes outside its buffers.
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,9 +44,13 @@ std::string PoseFileName(bool party, u32 setNumber, u32 pose);
 inline constexpr std::size_t kBackgroundRecordBytes = 80;
 inline constexpr u32 kBackgroundMapsPerRecord = 19;
 inline constexpr u32 kBackgroundListLimit = 10240;
-// The background for a map: the first whole record that lists the map,
-// unless its background byte is 255; otherwise a random one
-// (NextRandom() / 936, 34 taken as 0).
+// The random backgrounds are 0..35 (NextRandom() / 936), 34 taken as 0.
+inline constexpr u32 kRandomBackgrounds = 36;
+inline constexpr u32 kUnusedBackground = 34;
+// The background the first whole record that lists the map gives, unless
+// its background byte is 255; none when no record gives one.
+std::optional<u8> ListedBackground(ByteSpan list, u32 mapNumber);
+// The background for a map: the listed one, otherwise a random one.
 u8 ChooseBackground(ByteSpan list, u32 mapNumber);
 
 // ---------------------------------------------------------------- portraits

@@ -21,6 +21,11 @@ extern u8 battleExtra;
 extern u8 battleFlag;
 extern u16 targetMap;
 extern u8 targetEntry;
+// Where a new game begins: the map, its entry point, and the story script
+// that plays the opening.
+inline constexpr u16 kNewGameMap = 110;
+inline constexpr u8 kNewGameEntry = 10;
+inline constexpr u32 kNewGameScript = 1;
 extern u32 mapChangePending;
 extern u32 eventMessagePending;
 extern u8 currentEventType;

@@ -112,8 +112,8 @@ void GameStart() {
       targetMap = startMap->first;
       targetEntry = startMap->second;
     } else {
-      targetMap = 110;
-      targetEntry = 10;
+      targetMap = kNewGameMap;
+      targetEntry = kNewGameEntry;
     }
     SetPartyWalkMode();
     gameInitialised = 0;
@@ -121,8 +121,8 @@ void GameStart() {
     ClearCompanion();
     if (startMap && startCompanion > 0) companionSlot = startCompanion;
     if (!startMap) {
-      scriptNumber = 1;
-      StartStoryScript(1);
+      scriptNumber = kNewGameScript;
+      StartStoryScript(kNewGameScript);
     }
   }
   mapChangePending = 0;                                           // 3

@@ -393,6 +393,49 @@ std::string PortraitFileName(u32 number) {
   return name;
 }
 
+std::vector<TalkMark> ScanTalkMarks(ByteSpan text) {
+  // The widths the typing steps over, as Element() and Mark() read them; a
+  // mark's digits at the text's end read the zero bytes after it.
+  const std::size_t end = std::min<std::size_t>(text.size(), kTalkBufferBytes);
+  std::vector<u8> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end));
+  bytes.resize(end + kTalkTextPad, 0);
+  std::vector<TalkMark> marks;
+  std::size_t pos = 0;
+  const auto mark = [&](std::string_view kind, i32 number, std::size_t width) {
+    marks.push_back({kind, number, static_cast<u32>(pos)});
+    pos += width;
+  };
+  while (pos < end) {
+    const u8* p = bytes.data() + pos;
+    if ((p[0] == 0x0D && p[1] == 0x0A) || (p[0] == ' ' && p[1] == ' ') || p[0] < 26 || p[0] >= 127) {
+      pos += 2;
+      continue;
+    }
+    if (p[0] != '/') {
+      pos += 1;
+      continue;
+    }
+    const u8 a = p[1], b = p[2];
+    if (a == 's') mark("s", 0, 11);
+    else if (a == 'g') mark("g", MarkNumber(p + 2, 3), 6);
+    else if (a == 'd') mark("d", MarkNumber(p + 2, 3), 6);
+    else if (a == 'f') mark("f", MarkNumber(p + 2, 4), 7);
+    else if (a == 'h') mark("h", MarkNumber(p + 2, 3), 6);
+    else if (a == 'c') mark("c", MarkNumber(p + 2, 2), 5);
+    else if (a == 'y' && b == 'o') mark("yo", MarkNumber(p + 3, 4), 8);
+    else if (a == 'y' && b == 'c') mark("yc", 0, 4);
+    else if (a == 'n' && b == 'n') mark("nn", 0, 4);
+    else if (a == 'p' && b == 'p') mark("pp", 0, 4);
+    else if (a == 'o' && b == 'o') {
+      mark("oo", 0, 0);
+      break;
+    } else {
+      pos += 1;  // a '/' that starts no mark is a character
+    }
+  }
+  return marks;
+}
+
 void ResetDialogueForMapLoad() { ClearLines(); }
 
 void ResetDialogue() {

@@ -20,7 +20,10 @@
 // character, any other byte is one single-byte character. A line holds 13
 // characters; a page three lines.
 #include <array>
+#include <string_view>
+#include <vector>
 
+#include "core/bytes.h"
 #include "core/types.h"
 #include "story/talk_picture.h"
 
@@ -82,6 +85,18 @@ void CloseTalkPicture();
 
 // The portrait file's name: "Root\012.rap" for 12.
 std::string PortraitFileName(u32 number);
+
+// A mark of a talk text as the typing meets it: its letters ("g", "d", "f",
+// "h", "c", "s", "yo", "yc", "nn", "pp", "oo"), its number as the talk
+// reads it (0 for a mark without digits) and where it stands in the text.
+struct TalkMark {
+  std::string_view kind;
+  i32 number = 0;
+  u32 offset = 0;
+};
+// The marks the typing meets in `text` (of which a talk holds the first
+// 6000 bytes), in order, up to and with the end mark "/oo".
+std::vector<TalkMark> ScanTalkMarks(ByteSpan text);
 
 // A map load: the three lines are emptied. The talk text and its place
 // stay, so a Say file read before a script changes maps is still there for

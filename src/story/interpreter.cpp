@@ -164,9 +164,7 @@ void PlaceEffect(EffectSet set, MapPixel at, u32& x, u32& y) {
 void LoadSay(u8 number) {
   ClearTalkState();
   CloseTalkPicture();
-  char name[32];
-  std::snprintf(name, sizeof name, "%s%03d", "ReHearse\\Say.", number);
-  auto file = ReadDataFile(name);
+  auto file = ReadDataFile(SayFileName(number));
   if (!file) {
     // The talk that follows is empty and ends at the first press.
     DebugPrint("Open Say File failed !\n");
@@ -573,6 +571,12 @@ void ContinueCommand() {
 }
 
 }  // namespace
+
+std::string SayFileName(u8 number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s%03d", "ReHearse\\Say.", number);
+  return name;
+}
 
 void ScriptStep() {
   if (!scriptRunning || commandIndex == lastStarted) return;

@@ -32,6 +32,8 @@ extern u32 bombPixelX, bombPixelY, bloodPixelX, bloodPixelY, showPixelX, showPix
 extern std::vector<u8> flashPicture;  // a 640 x 480 plain picture, or empty
 extern u8 flashLevel, flashStep;
 extern std::vector<u8> sayBuffer;  // the last Say file read
+// The Say file LoadSay reads: "ReHearse\Say.007" for 7.
+std::string SayFileName(u8 number);
 
 inline constexpr u32 kShakeFrames = 40;
 inline constexpr u32 kFlashPictureBytes = 4 + 640 * 480 * 2;

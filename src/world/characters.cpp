@@ -123,6 +123,8 @@ void StandStill(CharacterRecord& r) {
 
 }  // namespace
 
+std::span<const u16> FirstMoveList() { return kFirstMoves; }
+
 std::span<const u16> FixedMoveList(u32 slot) {
   switch (slot) {
     case 1: return kMoves1;

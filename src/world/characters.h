@@ -137,6 +137,8 @@ void LearnSkill(CharacterRecord& record, u16 id);
 u8 FaceToward(CharacterRecord& record, u32 x, u32 y);
 void RandomFacing(CharacterRecord& record);
 
+// The first five moves every character is given.
+std::span<const u16> FirstMoveList();
 // The fixed move list of party slot 1..4 (empty for any other slot).
 std::span<const u16> FixedMoveList(u32 slot);
 

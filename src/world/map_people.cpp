@@ -34,8 +34,6 @@ void ReadFlags(const u8* p, std::array<u32, 4>& flags) {
 
 constexpr std::array<u16, 5> kFirstMoves = {1, 11, 21, 31, 41};
 
-bool Hostile(u8 shape) { return shape >= 100 && shape <= 189; }
-
 }  // namespace
 
 std::string PeopleFileName(u32 mapNumber) { return NumberedFileName("Map", "\\Sty", mapNumber); }
@@ -132,13 +130,13 @@ void SetUpMapPeople(ByteSpan peopleFile) {
     if (shape == 0) r.recordTag = 0;
     if (shape != 0) {
       r.recordTag = shape;
-      if (Hostile(shape)) r.profile.behaviour = 1;
+      if (IsHostileShape(shape)) r.profile.behaviour = 1;
       else if (shape >= 200) r.profile.behaviour = 2;
       else if (shape < 13) r.profile.behaviour = 0;
       u32 x = r.profile.startX, y = r.profile.startY;
       if (shape >= 100 && shape <= 199 && r.profile.hp == 0)
         DebugPrint("ShapePicID = %d x=%d y=%d HP=%d\n", shape, static_cast<int>(x), static_cast<int>(y), r.profile.hp);
-      if (Hostile(shape) && r.profile.hp == 0) x = y = 0;  // a beaten enemy stays away
+      if (IsHostileShape(shape) && r.profile.hp == 0) x = y = 0;  // a beaten enemy stays away
       r.savedHp = r.profile.hp;
       PlaceAtPixel(r, x, y);
       r.homePixelX = x;

@@ -109,6 +109,10 @@ std::optional<u32> ChooseTalkTrigger(u32 slot);
 // kNoPassage, or no room for the length in the file).
 std::optional<u32> CopyTalkPassage(u32 offset, std::span<u8> buffer);
 
+// A person of this shape is hostile: it chases the party and fights when
+// it touches the leader.
+constexpr bool IsHostileShape(u8 shape) { return shape >= 100 && shape <= 189; }
+
 // Sets up slots characterCount..99 from Map\StyNNNNN (records 5..99 into the
 // profiles of slots 5..99), leaving characterCount at 100. A file that
 // cannot be read: "open sty file to add styman failed!\n", nothing changes.

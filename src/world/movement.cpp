@@ -16,6 +16,7 @@
 #include "world/character_images.h"
 #include "world/characters.h"
 #include "world/map.h"
+#include "world/map_people.h"
 #include "world/path_finding.h"
 #include "world/story_flags.h"
 #include "world/view.h"
@@ -65,8 +66,6 @@ void CopySearchResult(CharacterRecord& c, u32 steps) {
   std::fill(c.path.begin(), c.path.end(), u8{0});
   std::copy_n(pathBuffer.begin(), steps, c.path.begin());
 }
-
-bool Hostile(u8 shape) { return shape >= 100 && shape <= 189; }
 
 }  // namespace
 
@@ -223,7 +222,7 @@ i32 TryTouchBattle() {
   const CharacterRecord& leader = characters[leaderSlot];
   for (u32 slot = 5; slot < characterCount && slot < characters.size(); ++slot) {
     const CharacterRecord& c = characters[slot];
-    if (!Hostile(c.profile.shapeId) || !OnMap(c) || c.profile.hp == 0) continue;
+    if (!IsHostileShape(c.profile.shapeId) || !OnMap(c) || c.profile.hp == 0) continue;
     const i64 dx = static_cast<i64>(c.pixelX) - leader.pixelX;
     const i64 dy = static_cast<i64>(c.pixelY) - leader.pixelY;
     if (std::llabs(dx) < 64 && std::llabs(dy) < 32) {

@@ -20,6 +20,7 @@
 #include "demo/demo.h"
 #include "velqara-tool/battle_commands.h"
 #include "velqara-tool/button_commands.h"
+#include "velqara-tool/check_command.h"
 #include "velqara-tool/movie_commands.h"
 #include "velqara-tool/sound_commands.h"
 #include "velqara-tool/dump.h"
@@ -53,6 +54,9 @@ const char* const kUsage =
     "\n"
     "Commands:\n"
     "  make-demo OUT               write the demo game's data directory into OUT\n"
+    "  check [--disc DISC] DIR     check a game data directory as a whole: every\n"
+    "                              file the game will read and every number that\n"
+    "                              names something (status 1 with problems)\n"
     "  dump [--as KIND] FILE...    print data files as JSON (KIND: mi, ani, map,\n"
     "                              imageset, ani-list, dbc, dbo, dbk, chr-ani,\n"
     "                              indexed, lzo, icons, ui-bitmap,\n"
@@ -866,6 +870,7 @@ int main(int argc, char** argv) {
     return velqara::tool::PackTextCommand(rest);
   }
   if (command == "path") return velqara::tool::PathCommand(rest);
+  if (command == "check") return velqara::tool::CheckCommand(rest);
   if (command == "render") {
     // Interface pictures are named by kind; image sets by their files.
     for (std::size_t i = 0; i < rest.size(); ++i)
