@@ -285,6 +285,78 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   return static_cast<bool>(out);
 }
 
+// Input read as it comes, for a program that plays the game headless and
+// decides what to do from the state it asks for: lines of the input file's
+// form, in order, and "FRAME state PATH", which asks for the state after
+// pass FRAME and promises that no more input comes for passes up to FRAME.
+class LiveInput {
+ public:
+  explicit LiveInput(const std::string& path) : in_(path, std::ios::binary) {}
+  bool open() const { return static_cast<bool>(in_); }
+
+  // Appends the events up to `pass`, reading (and waiting) until a line
+  // lies beyond it.
+  void Feed(u32 pass, std::vector<platform::InputEvent>& more) {
+    while (!held_.empty() && held_.front().frame <= pass) {
+      more.push_back(held_.front());
+      held_.erase(held_.begin());
+    }
+    while (!ended_ && held_.empty() && known_ < pass) {
+      std::string line;
+      if (!std::getline(in_, line)) {
+        ended_ = true;
+        break;
+      }
+      std::istringstream words(line);
+      u32 frame = 0;
+      std::string word, path;
+      if (words >> frame >> word && word == "state" && words >> path) {
+        states_.push_back({frame, path});
+        known_ = std::max(known_, frame);
+        continue;
+      }
+      const auto parsed = platform::ParseInputScript(line + "\n");
+      if (!parsed.error.empty()) {
+        Complain("live input: " + parsed.error + " in '" + line + "'");
+        ended_ = true;
+        break;
+      }
+      for (const auto& e : parsed.events) {
+        if (e.frame < last_) {
+          Complain("live input goes back in time: '" + line + "'");
+          ended_ = true;
+          break;
+        }
+        last_ = e.frame;
+        if (e.frame <= pass) more.push_back(e);
+        else held_.push_back(e);
+        if (e.frame > 0) known_ = std::max(known_, e.frame - 1);
+      }
+    }
+  }
+  // The state files asked for after `pass`.
+  std::vector<std::string> StatesAfter(u32 pass) {
+    std::vector<std::string> paths;
+    for (auto it = states_.begin(); it != states_.end();) {
+      if (it->first == pass) {
+        paths.push_back(it->second);
+        it = states_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return paths;
+  }
+
+ private:
+  std::ifstream in_;
+  std::vector<platform::InputEvent> held_;
+  std::vector<std::pair<u32, std::string>> states_;
+  u32 known_ = 0;  // every event up to this pass has been read
+  u32 last_ = 0;
+  bool ended_ = false;
+};
+
 }  // namespace
 
 int RunGame(const GameOptions& o) {
@@ -326,17 +398,26 @@ int RunGame(const GameOptions& o) {
   }
   bool quits = false;
   for (const auto& e : events) quits |= e.kind == platform::InputKind::Quit;
-  if (o.headless && o.frames == 0 && !quits) {
+  if (o.headless && o.frames == 0 && !quits && !o.liveInputFile) {
     Complain("a headless run needs --frames N (or an --input file that ends with quit)");
     return 2;
   }
 
+  std::unique_ptr<LiveInput> live;
+  if (o.liveInputFile) {
+    live = std::make_unique<LiveInput>(*o.liveInputFile);
+    if (!live->open()) {
+      Complain("cannot read live input '" + *o.liveInputFile + "'");
+      return 2;
+    }
+  }
   std::unique_ptr<platform::Backend> backend;
   if (o.headless) {
     platform::HeadlessOptions h;
     h.display = o.display;
     h.msPerFrame = o.msPerFrame;
     h.events = std::move(events);
+    if (live) h.liveInput = [&live](u32 pass, std::vector<platform::InputEvent>& more) { live->Feed(pass, more); };
     backend = platform::MakeHeadlessBackend(h);
   } else {
     std::string why;
@@ -368,6 +449,16 @@ int RunGame(const GameOptions& o) {
   StateSnapshot snapshot;
   SetAfterFramePass([&](u32 pass) {
     if (o.stateOut) snapshot = TakeSnapshot();
+    if (live)
+      for (const std::string& path : live->StatesAfter(pass))
+        if (!WriteState(path, TakeSnapshot())) Complain("cannot write state file '" + path + "'");
+    for (const auto& at : o.statesAt) {
+      if (at.frame != pass) continue;
+      if (!WriteState(at.path, TakeSnapshot())) {
+        Complain("cannot write state file '" + at.path + "'");
+        shotsFailed = true;
+      }
+    }
     for (const auto& shot : o.shots) {
       if (shot.frame != pass) continue;
       if (!WriteScreenshot(shot.path)) {
@@ -430,6 +521,11 @@ int RunGame(const GameOptions& o) {
     if (shot.frame > passes) {
       Complain("no screenshot '" + shot.path + "': the run ended after " + std::to_string(passes) +
                " frame passes");
+      shotsFailed = true;
+    }
+  for (const auto& at : o.statesAt)
+    if (at.frame > passes) {
+      Complain("no state file '" + at.path + "': the run ended after " + std::to_string(passes) + " frame passes");
       shotsFailed = true;
     }
   if (failed) return 1;
