@@ -239,6 +239,9 @@ StateSnapshot TakeSnapshot() {
       nlohmann::json items = nlohmann::json::array();
       for (u32 k = 0; k < kItemSlots; ++k)
         if (r.itemIds[k] != 0) items.push_back({{"id", r.itemIds[k]}, {"count", r.itemCounts[k]}});
+      nlohmann::json skills = nlohmann::json::array();
+      for (u16 move : r.skills)
+        if (move != 0) skills.push_back(move);
       const PersonRecord& p = r.profile;
       s.party.push_back({{"slot", slot},
                          {"items", items},
@@ -252,7 +255,8 @@ StateSnapshot TakeSnapshot() {
                          {"maxHp", p.maxHp},
                          {"ie", p.ie},
                          {"maxIe", p.maxIe},
-                         {"money", p.money}});
+                         {"money", p.money},
+                         {"skills", skills}});
     }
   }
   return s;
@@ -289,6 +293,7 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
 // decides what to do from the state it asks for: lines of the input file's
 // form, in order, and "FRAME state PATH", which asks for the state after
 // pass FRAME and promises that no more input comes for passes up to FRAME.
+// When the input ends (or a line makes no sense) the game closes.
 class LiveInput {
  public:
   explicit LiveInput(const std::string& path) : in_(path, std::ios::binary) {}
@@ -304,7 +309,7 @@ class LiveInput {
     while (!ended_ && held_.empty() && known_ < pass) {
       std::string line;
       if (!std::getline(in_, line)) {
-        ended_ = true;
+        End(pass, more);  // the player has gone: so does the game
         break;
       }
       std::istringstream words(line);
@@ -318,13 +323,13 @@ class LiveInput {
       const auto parsed = platform::ParseInputScript(line + "\n");
       if (!parsed.error.empty()) {
         Complain("live input: " + parsed.error + " in '" + line + "'");
-        ended_ = true;
+        End(pass, more);
         break;
       }
       for (const auto& e : parsed.events) {
         if (e.frame < last_) {
           Complain("live input goes back in time: '" + line + "'");
-          ended_ = true;
+          End(pass, more);
           break;
         }
         last_ = e.frame;
@@ -349,6 +354,15 @@ class LiveInput {
   }
 
  private:
+  void End(u32 pass, std::vector<platform::InputEvent>& more) {
+    ended_ = true;
+    held_.clear();
+    platform::InputEvent quit;
+    quit.frame = pass;
+    quit.kind = platform::InputKind::Quit;
+    more.push_back(quit);
+  }
+
   std::ifstream in_;
   std::vector<platform::InputEvent> held_;
   std::vector<std::pair<u32, std::string>> states_;

@@ -49,6 +49,10 @@ VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells);
 // The pine wood's one person, an old woodcutter strolling in the clearing
 // (Map\Sty00111, Map\Tlk00111).
 VillagePeopleFiles BuildForestPeople(const content::MapCells& cells);
+// The elder's hall's people (the elder and, once she is home, 小蝶) and the
+// fort's (the gatekeeper, two guards, 小蝶 in her cage and the chief).
+VillagePeopleFiles BuildHallPeople(const content::MapCells& cells);
+VillagePeopleFiles BuildFortPeople(const content::MapCells& cells);
 // The second map: a path through pine woods to a pond, joined to the
 // village's west road by map exits. Entry point 1 is where the path comes in
 // at the east edge, the others are in the clearing.

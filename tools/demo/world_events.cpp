@@ -5,6 +5,8 @@
 // north road keeps a shop, and a purse lies on the road.
 #include "content/event_files.h"
 #include "demo/demo.h"
+#include "demo/story.h"
+#include "demo/story_events.h"
 #include "demo/tables.h"
 
 namespace velqara::demo {
@@ -45,7 +47,7 @@ content::Bytes AddVillageEvents(MapFiles& village) {
   constexpr u8 kCodeOf5 = 6, kCodeOf6 = 7;
   village.cells.SetEvent(static_cast<u32>(kShopX), static_cast<u32>(kShopY), kCodeOf5);
   village.cells.SetEvent(static_cast<u32>(kPurseX), static_cast<u32>(kPurseY), kCodeOf6);
-  std::array<MapEvent, 7> events{};
+  std::vector<MapEvent> events(7);
   events[0] = content::MapExitEvent(static_cast<u16>(kForestMap), static_cast<u8>(kForestEastEntry));
   // The companion joins once the opening has brought them together.
   events[1] = Once(11, kCompanionSlot, kCompanionMeetsFlag, kCompanionJoinedFlag);
@@ -62,6 +64,7 @@ content::Bytes AddVillageEvents(MapFiles& village) {
   events[6] = content::ReceiveMoneyEvent(kPurseMoney);
   events[6].needClear[0] = kPurseFoundFlag;
   events[6].setOnFire[0] = kPurseFoundFlag;
+  AddVillageStoryEvents(events, village.cells);
   return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 
@@ -79,15 +82,17 @@ content::Bytes AddForestEvents(MapFiles& forest) {
   for (int x = kAmbushBandX - 1; x <= kAmbushBandX; ++x)
     for (int y = 255; y <= 260; ++y) forest.cells.SetEvent(static_cast<u32>(x), static_cast<u32>(y), kCodeOf2);
 
-  std::array<MapEvent, 4> events{};
+  std::vector<MapEvent> events(4);
   events[0] = content::MapExitEvent(static_cast<u16>(kVillageMap), static_cast<u8>(kVillageWestEntry));
   const u8 gifts[] = {kForestFindObjects[0], kForestFindObjects[1]};
   events[1] = content::ReceiveItemsEvent(gifts);
   events[1].needClear[0] = kForestFindFlag;
   events[1].setOnFire[0] = kForestFindFlag;
-  // Stepping into the band marks it (once); the mark starts the ambush.
-  events[2] = Once(9, 0, 0, kWoodAmbushFlag);
+  // Stepping into the band marks it (once), when the party is on its way
+  // to the bandits' fort; the mark starts the ambush.
+  events[2] = Once(9, 0, kQuestFlag, kWoodAmbushFlag);
   events[3] = Once(7, kAmbushScript, kWoodAmbushFlag, kWoodAmbushSeenFlag);
+  AddForestStoryEvents(events, forest.cells);
   return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 
