@@ -86,7 +86,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   const auto& shapes = CharacterShapes();
   std::vector<CharacterFiles> characters(shapes.size());
   FontFile battleFont;
-  std::vector<DataFile> battleFiles, battlePanel, hitSparks, portraits;
+  std::vector<DataFile> battleFiles, battlePanel, hitSparks, portraits, battleEffects;
   const std::vector<u32> battleSets = BattleSpriteSets();
   std::vector<std::vector<DataFile>> fighters(battleSets.size());
   std::vector<std::vector<DataFile>> backgrounds(2);
@@ -126,6 +126,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   });
   for (std::size_t i = 0; i < shapes.size(); ++i) jobs.push_back([&, i] { characters[i] = BuildCharacter(shapes[i]); });
   jobs.push_back([&] { menuPortraits = BuildMenuPortraits(); });
+  jobs.push_back([&] { battleEffects = BuildBattleEffects(); });
   jobs.push_back([&] { effects = BuildEffectSets(); });
   jobs.push_back([&] { story = BuildStory(); });
   jobs.push_back([&] {
@@ -196,6 +197,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   write(hitSparks);
   for (const auto& f : fighters) write(f);
   write(portraits);
+  write(battleEffects);
 
   write(shopButtons);
   // The title and the ending's credits.

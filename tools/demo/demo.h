@@ -37,7 +37,7 @@ inline constexpr u8 kAuntieWangShape = 60;
 inline constexpr u8 kFishermanLiShape = 61;
 inline constexpr u8 kShunziShape = 62;
 inline constexpr u8 kBanditShape = 130;
-inline constexpr u8 kWoodcutterShape = 60;  // the pine wood's woodcutter, in working clothes
+inline constexpr u8 kWoodcutterShape = 65;  // the pine wood's old woodcutter, firewood on his back
 inline constexpr u32 kHeardOfBanditFlag = 101;  // set by Auntie Wang's first talk
 struct VillagePeopleFiles {
   content::Bytes people;
@@ -148,20 +148,27 @@ std::vector<DataFile> BuildBattleBackground(u8 background);
 // battle's mouse pointer "GW\MOUSE\MOUSE.TAB"/".DAT" (four frames).
 std::vector<DataFile> BuildBattlePanel();
 std::vector<DataFile> BuildBattleCursor();  // the two "GW\MOUSE" files
+// The effect animations "GW\EFFECT\EFFTABNN" and "EFFDATNN": the chief's
+// black whirlwind (kChiefEffect of places.h).
+std::vector<DataFile> BuildBattleEffects();
 // Hit sparks "GW\H\HITBNNN" and "...T": 0 a flash, 1 and 2 the bursts
 // where a blow lands, 3 and 4 the embers that fly off it.
 inline constexpr u32 kHitSparkSets = 5;
 std::vector<DataFile> BuildHitSparks();
 // The fighters' sprite sets, the files of poses 00..03 of each: the
 // party's under GW\RP (21, and 20 alike, the hero; 80 the companion in
-// light robes; 40, and 41 alike, the master of the fist) and the bandit's
-// under GW\RE (130). Each stands on guard breathing (pose 0), recoils from
-// a blow (1) and strikes two ways (2, 3).
-std::vector<u32> BattleSpriteSets();  // the sets drawn: 21, 80, 40, 130
+// light robes; 40, and 41 alike, the master of the fist) and the
+// opponents' under GW\RE (130 the bandit with his sabre, 131 the chief
+// with his great sabre, 132 the fort's guard with his spear). Each stands
+// on guard breathing (pose 0), recoils from a blow (1) and strikes two ways
+// (2, 3); the chief sweeps his sabre across (2) and leaps to bring it down
+// on the ground (3), which shakes under it.
+std::vector<u32> BattleSpriteSets();  // the sets drawn: 21, 80, 40, 130, 131, 132
 // The files of a set drawn and of the set that shows the same.
 std::vector<DataFile> BuildFighterSet(u32 setNumber);
-// Portraits "GW\Photo\NNN.MZP" (70 x 60) of the hero, his companions and
-// the bandit, the stand-ins 250..254, and the list "GW\Photo\Plist".
+// Portraits "GW\Photo\NNN.MZP" (70 x 60) of the hero, his companions, the
+// bandit, the chief and the fort's guard, the stand-ins 250..254, and the
+// list "GW\Photo\Plist".
 std::vector<DataFile> BuildBattlePortraits();
 
 // The menus' pictures under Forms: the main menu (Form00.bin), the status
@@ -258,11 +265,13 @@ std::string DemoBig5Texts();
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options = {});
 // The people: one image set and one animation list per shape ("Chr\cwdNNNNN",
 // "Chr\cwtNNNNN", "Chr\aniNNNNN"). Shapes 2, 3 and 4 are the hero and his
-// two companions, 60, 61 and 62 villagers (a farmer, a merchant, an old
-// woman), 130 a bandit. Each facing (0 up the screen, then clockwise) holds
+// two companions; 60, 61 and 62 the villagers Auntie Wang (an old woman with
+// a cane), Fisherman Li (a bamboo hat, a rod) and Shunzi (a small boy); 63
+// the village elder, 64 his granddaughter Xiaodie, 65 the woodcutter; 130 a
+// bandit, 131 the bandits' chief, 132 a guard of their fort. Each facing (0 up the screen, then clockwise) holds
 // the frames of the five actions one after another: standing (a slow
 // breath), walking, running, a greeting and a strike.
-inline constexpr std::size_t kCharacterShapeCount = 7;
+inline constexpr std::size_t kCharacterShapeCount = 12;
 const std::array<u32, kCharacterShapeCount>& CharacterShapes();
 // The animation list's six values: pictures per facing, then the frames of
 // actions 0..4.
@@ -331,12 +340,14 @@ StoryFiles BuildStory();
 // The scripts' captions, in Big5.
 std::string StoryBig5Texts();
 // The talk's pictures: a portrait for everyone who speaks ("Root\NNN.rap":
-// 2 the hero, 3 and 4 his companions, 60, 61 and 62 the villagers, 63 the
-// woodcutter, 130 the bandit, 107 the stand-in for a portrait that is
-// missing) and the two talk frames ("Misc\Tlk001.rap" with the portrait on
-// the left, "Misc\Tlk002.rap" on the right). Portraits below 54 stand on the
-// left of the talk, the others on the right.
-inline constexpr std::array<u32, 9> kPortraitNumbers = {2, 3, 4, 60, 61, 62, 63, 107, 130};
+// 2 the hero, 3 and 4 his companions, 60 Auntie Wang, 61 Fisherman Li, 62
+// Shunzi, 63 the woodcutter, 64 the village elder, 65 Xiaodie, 130 the
+// bandit, 131 the bandits' chief, 132 a guard of their fort, 107 the
+// stand-in for a portrait that is missing) and the two talk frames
+// ("Misc\Tlk001.rap" with the portrait on the left, "Misc\Tlk002.rap" on
+// the right). Portraits below 54 stand on the left of the talk, the others on
+// the right. The numbers of the second act's people are in places.h.
+inline constexpr std::array<u32, 13> kPortraitNumbers = {2, 3, 4, 60, 61, 62, 63, 64, 65, 107, 130, 131, 132};
 inline constexpr u32 kWoodcutterPortrait = 63;
 struct TalkArt {
   std::string path;  // below the data directory, with '/'

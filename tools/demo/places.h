@@ -54,8 +54,16 @@ inline constexpr u32 kElderPortrait = 64;
 inline constexpr u32 kXiaodiePortrait = 65;
 inline constexpr u32 kChiefPortrait = 131;
 inline constexpr u32 kLackeyPortrait = 132;
-// Their fighter sets under GW\RE and battle portraits under GW\Photo.
-inline constexpr u32 kChiefFighterSet = 131;
-inline constexpr u32 kLackeyFighterSet = 132;
+// Their fighter sets under GW\RE and battle portraits under GW\Photo. An
+// opponent fights with the set of its map shape's number, so these are the
+// shapes' numbers.
+inline constexpr u32 kChiefFighterSet = kChiefShape;
+inline constexpr u32 kLackeyFighterSet = kLackeyShape;
+// The chief's own effect animation ("GW\EFFECT\EFFTAB31", "EFFDAT31"), for
+// his special attack (the effect number of an attack of his people record):
+// a black whirlwind that tears up round the one he strikes, drawn on the
+// target; he walks up and strikes, and the wind rises at his blow.
+inline constexpr u8 kChiefEffect = 31;
+inline constexpr int kChiefEffectFrames = 26;
 
 }  // namespace velqara::demo
