@@ -58,6 +58,12 @@ class Game:
         self.next = frame + 1
         return self.s
 
+    def shot(self, path, frame=None):
+        """A screenshot after pass `frame` (the next one by default)."""
+        f = frame or self.frame + 1
+        self.w.write(f'{f} shot {path}\n')
+        return self.at(f)
+
     def step(self, n=1):
         return self.at(self.frame + n)
 
@@ -275,14 +281,17 @@ class Player:
         sx, sy = screen_of(s, px + 32, py)
         self.g.click(int(sx), int(sy), settle=1)
 
-    def goto(self, x, y, near=0, limit=20):
+    def goto(self, x, y, near=0, limit=20, stop_at_talk=False):
         """Walks the leader to cell (x, y) (within `near` cells), a screen's
         walk at a time; with `near` the cell itself may be blocked."""
         g = self.g
         for _ in range(limit):
             s = self.settle(talk_ok=True)
             if talking(s):
-                return s
+                if stop_at_talk:
+                    return s
+                s = self.press_through()  # someone was in the way
+                continue
             me = leader(s)
             cx, cy = me['cell']
             if max(abs(cx - x), abs(cy - y)) <= near:
@@ -318,20 +327,28 @@ class Player:
                 return s
         raise Stuck('the talk did not end')
 
-    def talk_to(self, slot, limit=600):
-        """Clicks the person in `slot` and turns the pages of the talk."""
+    def talk_to(self, slot, tries=5):
+        """Clicks the person in `slot` (again while it strolls away) and
+        turns the pages of the talk."""
         g = self.g
-        s = self.settle()
-        c = person(s, slot)
-        if c is None:
-            raise Stuck(f'nobody in slot {slot}')
-        sx, sy = screen_of(s, *c['pixel'])
-        if not (40 <= sx + 32 <= 600 and 60 <= sy - 20 <= 420):
-            s = self.goto(*c['cell'], near=2)
+        for _ in range(tries):
+            s = self.settle(talk_ok=True)
             if talking(s):
                 return self.press_through()
             c = person(s, slot)
+            if c is None:
+                raise Stuck(f'nobody in slot {slot}')
             sx, sy = screen_of(s, *c['pixel'])
-        g.click(int(sx) + 32, int(sy) - 20, settle=1)
-        g.wait(lambda s: talking(s), f'a talk with {slot}', limit, every=3)
-        return self.press_through()
+            if not (40 <= sx + 32 <= 600 and 40 <= sy - 6 <= 420):
+                s = self.goto(*c['cell'], near=2, stop_at_talk=True)
+                if talking(s):
+                    return self.press_through()
+                c = person(s, slot)
+                sx, sy = screen_of(s, *c['pixel'])
+            g.click(int(sx) + 32, int(sy) - 6, settle=1)
+            try:
+                g.wait(lambda s: talking(s), f'a talk with {slot}', 240, every=3)
+                return self.press_through()
+            except Stuck:
+                continue
+        raise Stuck(f'no talk with {slot}')

@@ -26,7 +26,8 @@ Headless runs and replays:
   --record FILE           record the input events of this run into FILE
   --input-live FILE       headless: read input events from FILE (a pipe) as they
                           come, the game waiting for them; a line "FRAME state
-                          PATH" asks for the state after pass FRAME in PATH
+                          PATH" asks for the state after pass FRAME in PATH,
+                          "FRAME shot PATH.png" for a screenshot
   --shot FRAME:FILE.png   write the screen after frame pass FRAME (repeatable)
   --state-out FILE.json   write the game's state at exit
   --state-at FRAME:FILE.json

@@ -292,7 +292,8 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
 // Input read as it comes, for a program that plays the game headless and
 // decides what to do from the state it asks for: lines of the input file's
 // form, in order, and "FRAME state PATH", which asks for the state after
-// pass FRAME and promises that no more input comes for passes up to FRAME.
+// pass FRAME and promises that no more input comes for passes up to FRAME;
+// "FRAME shot PATH.png" asks for a screenshot after pass FRAME.
 // When the input ends (or a line makes no sense) the game closes.
 class LiveInput {
  public:
@@ -315,9 +316,9 @@ class LiveInput {
       std::istringstream words(line);
       u32 frame = 0;
       std::string word, path;
-      if (words >> frame >> word && word == "state" && words >> path) {
-        states_.push_back({frame, path});
-        known_ = std::max(known_, frame);
+      if (words >> frame >> word && (word == "state" || word == "shot") && words >> path) {
+        (word == "state" ? states_ : shots_).push_back({frame, path});
+        if (word == "state") known_ = std::max(known_, frame);
         continue;
       }
       const auto parsed = platform::ParseInputScript(line + "\n");
@@ -339,13 +340,17 @@ class LiveInput {
       }
     }
   }
-  // The state files asked for after `pass`.
-  std::vector<std::string> StatesAfter(u32 pass) {
+  // The state files and screenshots asked for after `pass`.
+  std::vector<std::string> StatesAfter(u32 pass) { return Take(states_, pass); }
+  std::vector<std::string> ShotsAfter(u32 pass) { return Take(shots_, pass); }
+
+ private:
+  static std::vector<std::string> Take(std::vector<std::pair<u32, std::string>>& from, u32 pass) {
     std::vector<std::string> paths;
-    for (auto it = states_.begin(); it != states_.end();) {
+    for (auto it = from.begin(); it != from.end();) {
       if (it->first == pass) {
         paths.push_back(it->second);
-        it = states_.erase(it);
+        it = from.erase(it);
       } else {
         ++it;
       }
@@ -353,7 +358,6 @@ class LiveInput {
     return paths;
   }
 
- private:
   void End(u32 pass, std::vector<platform::InputEvent>& more) {
     ended_ = true;
     held_.clear();
@@ -365,7 +369,7 @@ class LiveInput {
 
   std::ifstream in_;
   std::vector<platform::InputEvent> held_;
-  std::vector<std::pair<u32, std::string>> states_;
+  std::vector<std::pair<u32, std::string>> states_, shots_;
   u32 known_ = 0;  // every event up to this pass has been read
   u32 last_ = 0;
   bool ended_ = false;
@@ -463,9 +467,12 @@ int RunGame(const GameOptions& o) {
   StateSnapshot snapshot;
   SetAfterFramePass([&](u32 pass) {
     if (o.stateOut) snapshot = TakeSnapshot();
-    if (live)
+    if (live) {
+      for (const std::string& path : live->ShotsAfter(pass))
+        if (!WriteScreenshot(path)) Complain("cannot write screenshot '" + path + "'");
       for (const std::string& path : live->StatesAfter(pass))
         if (!WriteState(path, TakeSnapshot())) Complain("cannot write state file '" + path + "'");
+    }
     for (const auto& at : o.statesAt) {
       if (at.frame != pass) continue;
       if (!WriteState(at.path, TakeSnapshot())) {

@@ -6,6 +6,7 @@
 
 #include "content/big5.h"
 #include "content/tables.h"
+#include "demo/places.h"
 
 namespace velqara::demo {
 namespace {
@@ -158,10 +159,10 @@ constexpr Opponent kVillageBandit = {"山賊", 130, 5, 320, 60, 70, 30, 15, 120,
                                      {{0, 4, 10, {}}, {0, 7, 35, {}}}, 1, 3600};
 constexpr Opponent kAmbusher = {"黑風嘍囉", 130, 5, 200, 50, 60, 28, 18, 150, 40, 65, 45,
                                 {{0, Card(4, 1), 10, {}}, {0, Card(2, 4), 25, {}}}, 1, 3800};
-constexpr Opponent kFortGuard = {"黑風寨守衛", 132, 8, 420, 80, 85, 40, 25, 260, 80, 40, 70,
+constexpr Opponent kFortGuard = {"黑風寨守衛", 132, 7, 300, 60, 55, 30, 22, 200, 60, 40, 70,
                                  {{0, Card(5, 2), 15, {}}, {0, Card(3, 8), 35, {}}}, 1, 3400};
-constexpr Opponent kBanditChief = {"黑風寨主", 131, 12, 1100, 200, 105, 60, 35, 800, 300, 80, 30,
-                                   {{0, Card(6, 1), 30, {}}, {0, Card(8, 8), 70, {}}}, 5, 3000};
+constexpr Opponent kBanditChief = {"黑風寨主", 131, 9, 600, 60, 60, 40, 25, 800, 300, 80, 30,
+                                   {{0, Card(6, 1), 30, {}}, {kChiefEffect, Card(8, 8), 70, {}}}, 5, 3000};
 
 }  // namespace
 
