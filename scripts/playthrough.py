@@ -281,6 +281,23 @@ class Player:
         sx, sy = screen_of(s, px + 32, py)
         self.g.click(int(sx), int(sy), settle=1)
 
+    def click_toward(self, x, y):
+        """Clicks cell (x, y), or the point on the way to it at the screen's
+        edge when it is off the screen."""
+        g = self.g
+        s = g.s
+        me = leader(s)
+        px, py = cell_pixel(x, y)
+        sx, sy = screen_of(s, px + 32, py)
+        lx, ly = screen_of(s, *me['pixel'])
+        k = 1.0
+        for lo, hi, a, b in ((40, 600, lx, sx), (60, 420, ly, sy)):
+            if b < lo:
+                k = min(k, (lo - a) / (b - a))
+            elif b > hi:
+                k = min(k, (hi - a) / (b - a))
+        g.click(int(lx + k * (sx - lx)), int(ly + k * (sy - ly)), settle=1)
+
     def goto(self, x, y, near=0, limit=20, stop_at_talk=False):
         """Walks the leader to cell (x, y) (within `near` cells), a screen's
         walk at a time; with `near` the cell itself may be blocked."""
@@ -292,22 +309,10 @@ class Player:
                     return s
                 s = self.press_through()  # someone was in the way
                 continue
-            me = leader(s)
-            cx, cy = me['cell']
+            cx, cy = leader(s)['cell']
             if max(abs(cx - x), abs(cy - y)) <= near:
                 return s
-            px, py = cell_pixel(x, y)
-            sx, sy = screen_of(s, px + 32, py)
-            lx, ly = screen_of(s, *me['pixel'])
-            # Off the screen: a point on the way, inside it.
-            k = 1.0
-            for lo, hi, a, b in ((40, 600, lx, sx), (60, 420, ly, sy)):
-                if b < lo:
-                    k = min(k, (lo - a) / (b - a))
-                elif b > hi:
-                    k = min(k, (hi - a) / (b - a))
-            tx, ty = lx + k * (sx - lx), ly + k * (sy - ly)
-            g.click(int(tx), int(ty), settle=1)
+            self.click_toward(x, y)
             g.step(8)
         raise Stuck(f'could not reach cell {x},{y} (at {leader(g.s)["cell"]})')
 
