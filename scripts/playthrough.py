@@ -319,11 +319,14 @@ class Player:
     def press_through(self, limit=20000):
         """Turns the pages of the talk that runs, until it is over and the
         game is the player's again (scripts and their talks included)."""
+        return self.press_through_to(free, limit)
+
+    def press_through_to(self, done, limit=20000):
         g = self.g
         end = g.frame + limit
         while g.frame < end:
             s = g.step(3)
-            if free(s):
+            if done(s):
                 return s
             t = s.get('talk')
             if t and t['active'] and t['wait'] == 1:

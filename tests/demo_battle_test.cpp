@@ -36,6 +36,7 @@
 
 #if defined(VELQARA_TEST_DEMO) && defined(VELQARA_TOOL)
 #include "demo/demo.h"
+#include "demo/places.h"
 
 namespace velqara {
 namespace {
@@ -201,7 +202,9 @@ TEST_F(DemoBattle, EveryMapHasABackgroundPicture) {
     u32 map;
     u8 background;
     bool overlay;
-  } cases[] = {{demo::kVillageMap, demo::kVillageBackground, false}, {demo::kForestMap, demo::kForestBackground, true}};
+  } cases[] = {{demo::kVillageMap, demo::kVillageBackground, false},
+               {demo::kForestMap, demo::kForestBackground, true},
+               {demo::kFortMap, demo::kFortBackground, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE("map " + std::to_string(c.map));
     EXPECT_EQ(ChooseBackground(list, c.map), c.background);

@@ -98,6 +98,16 @@ inline constexpr int kAmbushBandX = 265;  // the band: x 264..265, y 255..260
 content::Bytes AddVillageEvents(MapFiles& village);
 content::Bytes AddForestEvents(MapFiles& forest);
 
+// The second act's maps (places.h has their numbers): the elder's hall, an
+// inside reached through the door of the biggest house behind the square,
+// and the Black Wind band's fort up a ravine north of the pine wood. Their
+// event files hold the exits; the village's door (its event 7) leads into
+// the hall, and the wood's north track (its event 4) up to the fort.
+MapFiles BuildHall();
+MapFiles BuildFort();
+content::Bytes AddHallEvents(MapFiles& hall);
+content::Bytes AddFortEvents(MapFiles& fort);
+
 // The world cursor: a single-file image set of the frames of its shapes,
 // one shape after another, and the animation list giving each shape's frame
 // count (two comment lines, then one count a line). Every picture draws

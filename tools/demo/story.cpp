@@ -146,7 +146,7 @@ std::string AmbushText() {
 // over and asks for help.
 std::string PleaText() {
   return "# The elder's hall: the plea.\n"
-         "Walk " + N(kElderSlot) + " " + Cell(kElderX, kElderY + 2) + "\n"
+         "Walk " + N(kElderSlot) + " " + Cell(kElderX, kElderY + 1) + "\n"
          "WaitWalks\n" +
          Face(kElderSlot, 0) + "SetAction " + N(kElderSlot) + " 3\n" + Say(kPleaSay) +
          "SetFlag " + N(kQuestFlag) + "\n"
@@ -162,7 +162,7 @@ std::string FortArrivalText() {
 std::string GateText() {
   const std::string keeper = N(kGatekeeperSlot);
   return "# The fort's gate opens.\n" + Face(kGatekeeperSlot, 0) + Say(kGateSay) +
-         "Walk " + keeper + " " + Cell(kFortGateX - 4, kFortGateY) + "\n"
+         "Walk " + keeper + " " + Cell(kGatekeeperAwayX, kGatekeeperAwayY) + "\n"
          "WaitWalks\n"
          "HideCharacter " + keeper + "\n"
          "SetFlag " + N(kGatekeeperGoneFlag) + "\n"
@@ -182,11 +182,11 @@ std::string ChiefAftermathText() {
   const std::string chief = N(kChiefSlot), girl = N(kFortXiaodieSlot);
   return "# The fort: the chief beaten, 小蝶 free.\n"
          "ShowCharacter " + chief + "\n" + Face(kChiefSlot, 0) + Say(kChiefBeatenSay) +
-         "Walk " + chief + " " + Cell(kChiefX - 3, kChiefY - 3) + "\n"
+         "Walk " + chief + " " + Cell(kChiefDoorX, kChiefDoorY) + "\n"
          "WaitWalks\n"
          "HideCharacter " + chief + "\n"
-         "PlaceCharacter " + girl + " " + At(kCageX + 1, kCageY + 1) + "\n"
-         "Walk " + girl + " " + Cell(kChiefX, kChiefY + 1) + "\n"
+         "PlaceCharacter " + girl + " " + At(kCageDoorX, kCageDoorY) + "\n"
+         "Walk " + girl + " " + Cell(kChiefX - 1, kChiefY + 1) + "\n"
          "WaitWalks\n" +
          Face(kFortXiaodieSlot, 0) + Say(kXiaodieFreedSay) +
          "FadeOut 1\n"
@@ -221,7 +221,7 @@ std::string HomecomingText() {
 // The elder's thanks; the music stops and the ending plays.
 std::string FinaleText() {
   return "# The elder's hall: the thanks, and the ending.\n"
-         "Walk " + N(kElderSlot) + " " + Cell(kElderX, kElderY + 2) + "\n"
+         "Walk " + N(kElderSlot) + " " + Cell(kElderX, kElderY + 1) + "\n"
          "WaitWalks\n" +
          Face(kElderSlot, 0) + "FaceCharacter " + N(kHallXiaodieSlot) + " 0\n" + Say(kFinaleSay) +
          "StopSound 18\n"

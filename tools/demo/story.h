@@ -122,13 +122,13 @@ inline constexpr int kLiBasketX = 257, kLiBasketY = 264;
 inline constexpr u32 kLiBasketMoney = 150;
 // The pine wood: Li's hairpin on the sand by the rocks north-west of the pond.
 inline constexpr int kHairpinX = 254, kHairpinY = 253;
-// The fort: where the token is shown, just outside the gate, and the ring
-// of cells before the chief where the party steps up to him.
-inline constexpr int kFortTokenX = kFortGateX + 1, kFortTokenY = kFortGateY;
-inline constexpr std::array<std::array<int, 2>, 5> kChiefApproach = {{{kChiefX - 2, kChiefY + 2},
-                                                                     {kChiefX - 1, kChiefY + 2},
-                                                                     {kChiefX, kChiefY + 2},
-                                                                     {kChiefX + 1, kChiefY + 2},
-                                                                     {kChiefX + 2, kChiefY + 2}}};
+// The fort: the two cells before the gate, where the token is shown; where
+// the gatekeeper goes off to once he has let them in; where the chief runs
+// when he is beaten and where 小蝶 comes out of her cage.
+inline constexpr std::array<std::array<int, 2>, 2> kFortTokenCells = {{{kFortGateX - 1, kFortGateY},
+                                                                      {kFortGateX, kFortGateY + 1}}};
+inline constexpr int kGatekeeperAwayX = 257, kGatekeeperAwayY = 247;
+inline constexpr int kChiefDoorX = kChiefX, kChiefDoorY = kChiefY - 1;
+inline constexpr int kCageDoorX = kCageX, kCageDoorY = kCageY + 1;
 
 }  // namespace velqara::demo

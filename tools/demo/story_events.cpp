@@ -6,6 +6,8 @@
 // event sets a flag it needs clear. An event that keeps someone off the map
 // has no such flag: it fires at every examination, so that whoever left
 // stays away whenever the map is loaded again.
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "content/event_files.h"
@@ -102,7 +104,8 @@ void AddFortStoryEvents(std::vector<MapEvent>& events, content::MapCells& cells)
   MapEvent show = Event(kUseItem, kFortToken);
   show.needClear[0] = kGateOpenFlag;
   show.setOnFire[0] = kGateOpenFlag;
-  Mark(cells, kFortTokenX, kFortTokenY, Add(events, show));
+  const u8 token = Add(events, show);
+  for (auto [x, y] : kFortTokenCells) Mark(cells, x, y, token);
   Add(events, Needing(Event(kCollision, CellOffset(kFortGateX, kFortGateY), 0), kGateOpenFlag));
   Add(events, Once(Event(kStart, kGateScript), kGateOpenFlag, kGateSceneSeenFlag));
   // Whoever is beaten or gone stays away.
@@ -113,8 +116,15 @@ void AddFortStoryEvents(std::vector<MapEvent>& events, content::MapCells& cells)
   Mark(cells, kFortChestX, kFortChestY, Add(events, Once(content::ReceiveItemsEvent(chest), 0, kFortChestFlag)));
   // Stepping up to the chief starts his scene; beaten, by the scene's fight
   // or a touch, he begs and 小蝶 goes free.
+  // The mark lies on every open cell two steps from him: whoever comes at
+  // him crosses it before he is near enough to start a fight himself.
   const u8 met = Add(events, Once(Event(kMark), 0, kChiefMetFlag));
-  for (auto [x, y] : kChiefApproach) Mark(cells, x, y, met);
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      if (std::max(std::abs(dx), std::abs(dy)) != 2) continue;
+      const u32 x = static_cast<u32>(kChiefX + dx), y = static_cast<u32>(kChiefY + dy);
+      if (cells.Get(4, x, y) == 0) cells.SetEvent(x, y, met);
+    }
   MapEvent chief = Once(Event(kStart, kChiefScript), kChiefMetFlag, kChiefSceneSeenFlag);
   chief.needClear[1] = kChiefBeatenFlag;
   Add(events, chief);

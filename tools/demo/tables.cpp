@@ -157,7 +157,7 @@ constexpr const char* kSchoolText[] = {
 constexpr u8 Card(u8 value, u8 element) { return static_cast<u8>(value << 4 | element); }
 constexpr Opponent kVillageBandit = {"山賊", 130, 5, 320, 60, 70, 30, 15, 120, 60, 70, 40,
                                      {{0, 4, 10, {}}, {0, 7, 35, {}}}, 1, 3600};
-constexpr Opponent kAmbusher = {"黑風嘍囉", 130, 5, 200, 50, 60, 28, 18, 150, 40, 65, 45,
+constexpr Opponent kAmbusher = {"黑風嘍囉", 130, 5, 200, 50, 54, 28, 18, 150, 40, 65, 45,
                                 {{0, Card(4, 1), 10, {}}, {0, Card(2, 4), 25, {}}}, 1, 3800};
 constexpr Opponent kFortGuard = {"黑風寨守衛", 132, 7, 300, 60, 55, 30, 22, 200, 60, 40, 70,
                                  {{0, Card(5, 2), 15, {}}, {0, Card(3, 8), 35, {}}}, 1, 3400};

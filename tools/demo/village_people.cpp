@@ -127,7 +127,7 @@ constexpr const char* kWangFirst =
     "/h002 林逸風：多謝大娘！/oo";
 constexpr const char* kWangLater = "/h060 王大娘：今天的天氣/nn 真好，正好曬被子。/oo";
 constexpr const char* kWangSummons =
-    "/h060 王大娘：村長家就在廣場/nn 北邊，門口有兩盞/nn 紅燈籠的那間。/pp "
+    "/h060 王大娘：村長家就在廣場/nn 西北邊，藍瓦白牆，/nn 門口掛著紅燈籠。/pp "
     "/h060 王大娘：快去吧，村長/nn 急得一夜沒合眼了。/oo";
 constexpr const char* kWangQuest =
     "/h060 王大娘：黑風寨的人凶得/nn 很，你們千萬小心。/pp "
@@ -296,9 +296,11 @@ VillagePeopleFiles BuildFortPeople(const content::MapCells& cells) {
   const auto [g2x, g2y] = kFortGuardPosts[1];
   auto u = [](int v) { return static_cast<u16>(v); };
   const Person people[] = {
-      // The gatekeeper stands just inside the gate and keeps to it.
-      {kGatekeeperSlot, "守門嘍囉", kLackeyShape, u(kFortGateX - 1), u(kFortGateY), u(kFortGateX - 1), u(kFortGateY),
-       u(kFortGateX - 1), u(kFortGateY), &FortGuard(), kGatekeeperFlag},
+      // The gatekeeper stands in the gateway, just inside the gate, and keeps
+      // to it; he is too far from the cells before the gate to come at the
+      // party there.
+      {kGatekeeperSlot, "守門嘍囉", kLackeyShape, u(kFortGateX + 1), u(kFortGateY - 1), u(kFortGateX + 1),
+       u(kFortGateY - 1), u(kFortGateX + 1), u(kFortGateY - 1), &FortGuard(), kGatekeeperFlag},
       {kGuardSlots[0], "黑風寨守衛", kLackeyShape, u(g1x), u(g1y), u(g1x - 2), u(g1y - 2), u(g1x + 2), u(g1y + 2),
        &FortGuard(), static_cast<u16>(kGuardBeatenFlags[0])},
       {kGuardSlots[1], "黑風寨守衛", kLackeyShape, u(g2x), u(g2y), u(g2x - 2), u(g2y - 2), u(g2x + 2), u(g2y + 2),
