@@ -131,15 +131,23 @@ class Fighter:
         enemies = [k for k in (2, 3) if b['fighters'][k]['position'] is not None and b['fighters'][k]['hp'] > 0]
         if not enemies:
             return None
-        # Heal whoever of the party is low, with a quick object that heals.
-        low = [k for k in (0, 1) if b['fighters'][k]['position'] is not None and 0 < b['fighters'][k]['hp'] <
-               self.heal_below * b['fighters'][k]['maxHp']]
-        if low and rec:
-            for row, obj in enumerate(rec['equipment']):
-                if obj and self.objects[obj]['modHp'] > 100:
-                    count = sum(i['count'] for i in rec['items'] if i['id'] == obj)
-                    if count > 0:
-                        return ('object', row, low[0])
+        # Heal whoever of the party is low, or give back inner strength to
+        # whoever has run dry, with a quick object that does it.
+        party = [k for k in (0, 1) if b['fighters'][k]['position'] is not None and b['fighters'][k]['hp'] > 0]
+
+        def quick(field):
+            for row, obj in enumerate(rec['equipment'] if rec else []):
+                if obj and self.objects[obj][field] > 100 and any(i['id'] == obj and i['count'] > 0 for i in rec['items']):
+                    return row
+            return None
+        low = [k for k in party if b['fighters'][k]['hp'] < self.heal_below * b['fighters'][k]['maxHp']]
+        if low and quick('modHp') is not None:
+            return ('object', quick('modHp'), low[0])
+        dry = [k for k in party if b['fighters'][k]['ie'] < 30]
+        if dry and quick('modIe') is not None:
+            return ('object', quick('modIe'), dry[0])
+        # The strongest move that leaves something for later (at most half
+        # of what is left, else the cheapest there is).
         best = None
         for i, c in enumerate(b['hand']):
             if c['inUse']:
@@ -147,10 +155,12 @@ class Fighter:
             suit, value = c['card'] & 15, c['card'] >> 4
             for m in (rec['skills'] if rec else []):
                 mv = self.moves.get(m)
-                if mv and mv['category'] == SUIT_CATEGORY[suit] and mv['cost'] <= me['ie']:
-                    key = (mv['power'], value)
-                    if best is None or key > best[0]:
-                        best = (key, i, m)
+                if not mv or mv['category'] != SUIT_CATEGORY[suit] or mv['cost'] > me['ie']:
+                    continue
+                thrifty = mv['cost'] * 2 <= me['ie']
+                key = (thrifty, mv['power'] if thrifty else -mv['cost'], value)
+                if best is None or key > best[0]:
+                    best = (key, i, m)
         if best is None:
             return None
         target = min(enemies, key=lambda k: b['fighters'][k]['hp'])

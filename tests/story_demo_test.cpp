@@ -239,7 +239,10 @@ TEST(DemoStory, ANewGamePlaysTheOpeningAndHandsOverInTheSquare) {
   EXPECT_EQ((*bandit)["cell"], (std::vector<int>{244, 264}));
 }
 
-TEST(DemoStory, TheWoodsClearingStartsTheAmbushOnce) {
+// The ambush waits for a party on its way to the bandits' fort: before the
+// elder has asked for help, the clearing's band of cells starts nothing.
+// (The playthrough's test plays the ambush itself.)
+TEST(DemoStory, TheWoodsClearingIsQuietBeforeTheQuest) {
   // Along the path from the east entry to the clearing, through the band
   // of cells that marks the ambush; then back across it.
   const std::string input =
@@ -247,14 +250,9 @@ TEST(DemoStory, TheWoodsClearingStartsTheAmbushOnce) {
       "800 move 600 250\n801 ldown 600 250\n802 lup 600 250\n";
   const GameRun run = RunDemo("--start-map 111 --entry 1 --companion 1", input, 1000);
   ASSERT_TRUE(run.state.is_object());
-  EXPECT_TRUE(FlagSet(run.state, demo::kWoodAmbushFlag));
-  EXPECT_TRUE(FlagSet(run.state, demo::kWoodAmbushSeenFlag));
-  EXPECT_EQ(std::count_if(run.trace.begin(), run.trace.end(),
-                          [](const std::string& l) { return l.find(" start 0 ") != std::string::npos; }),
-            1)
-      << "the ambush plays once";
-  EXPECT_TRUE(Traced(run.trace, "PlayPartyBlood"));
-  EXPECT_TRUE(Traced(run.trace, "(end command)"));
+  EXPECT_FALSE(FlagSet(run.state, demo::kWoodAmbushFlag));
+  EXPECT_FALSE(FlagSet(run.state, demo::kWoodAmbushSeenFlag));
+  EXPECT_FALSE(Traced(run.trace, " run ")) << "no scene starts";
   EXPECT_EQ(run.state["script"]["running"], 0);
 }
 

@@ -161,8 +161,8 @@ constexpr Opponent kAmbusher = {"黑風嘍囉", 130, 5, 200, 50, 54, 28, 18, 150
                                 {{0, Card(4, 1), 10, {}}, {0, Card(2, 4), 25, {}}}, 1, 3800};
 constexpr Opponent kFortGuard = {"黑風寨守衛", 132, 7, 300, 60, 55, 30, 22, 200, 60, 40, 70,
                                  {{0, Card(5, 2), 15, {}}, {0, Card(3, 8), 35, {}}}, 1, 3400};
-constexpr Opponent kBanditChief = {"黑風寨主", 131, 9, 600, 60, 60, 40, 25, 800, 300, 80, 30,
-                                   {{0, Card(6, 1), 30, {}}, {kChiefEffect, Card(8, 8), 70, {}}}, 5, 3000};
+constexpr Opponent kBanditChief = {"黑風寨主", 131, 9, 650, 60, 66, 40, 25, 800, 300, 80, 30,
+                                   {{0, Card(6, 1), 30, {}}, {kChiefEffect, Card(8, 8), 70, {}}}, 5, 2800};
 
 }  // namespace
 
