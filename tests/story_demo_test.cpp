@@ -24,6 +24,7 @@
 #include "content/script_files.h"
 #include "content/story_pictures.h"
 #include "demo/demo.h"
+#include "demo/story.h"
 #include "story/script_file.h"
 
 namespace velqara {
@@ -203,11 +204,12 @@ bool Traced(const std::vector<std::string>& trace, const std::string& part) {
 }
 
 TEST(DemoStory, ANewGamePlaysTheOpeningAndHandsOverInTheSquare) {
-  // A press for each page of Auntie Wang's talk.
+  // A press for each page of Auntie Wang's talks: the greeting, and back in
+  // the square the summons to the elder.
   std::string presses;
-  for (int frame : {380, 470, 560, 650})
-    presses += std::to_string(frame) + " ldown 320 400\n" + std::to_string(frame + 1) + " lup 320 400\n";
-  const GameRun run = RunDemo("--new-game", presses, 1450);
+  for (int frame : {335, 380, 440, 479, 1337, 1409, 1448, 1517, 1589, 1631})
+    presses += std::to_string(frame) + " ldown 320 420\n" + std::to_string(frame + 1) + " lup 320 420\n";
+  const GameRun run = RunDemo("--new-game", presses, 1700);
   ASSERT_TRUE(run.state.is_object());
   const auto& s = run.state;
   // Every command of the opening started and finished in order: each of
@@ -223,11 +225,13 @@ TEST(DemoStory, ANewGamePlaysTheOpeningAndHandsOverInTheSquare) {
     EXPECT_TRUE(Traced(run.trace, " start " + std::to_string(i) + " " + std::to_string(opening.commands[i].opcode) + " "))
         << "command " << i;
   for (const char* by : {"by walks", "by action", "by talk", " run 3"}) EXPECT_TRUE(Traced(run.trace, by)) << by;
-  // Then script 3 brought the party to the square and ended.
+  // Then script 3 brought the party to the square, Auntie Wang sent them to
+  // the elder, and it ended.
   EXPECT_TRUE(Traced(run.trace, " start 0 3 ChangeMap 110 10"));
   EXPECT_EQ(s["script"]["running"], 0) << s["script"].dump();
   EXPECT_EQ(s["map"], demo::kVillageMap);
-  for (u32 flag : {demo::kCompanionMeetsFlag, demo::kCompanionJoinedFlag, demo::kOpeningDoneFlag, demo::kOpeningSeenFlag})
+  for (u32 flag : {demo::kCompanionMeetsFlag, demo::kCompanionJoinedFlag, demo::kOpeningDoneFlag, demo::kOpeningSeenFlag,
+                   demo::kElderSummonsFlag})
     EXPECT_TRUE(FlagSet(s, flag)) << flag;
   const auto* leader = Slot(s, 0);
   const auto* companion = Slot(s, static_cast<int>(demo::kCompanionSlot));
