@@ -207,7 +207,7 @@ TEST(DemoStory, ANewGamePlaysTheOpeningAndHandsOverInTheSquare) {
   // A press for each page of Auntie Wang's talks: the greeting, and back in
   // the square the summons to the elder.
   std::string presses;
-  for (int frame : {335, 380, 440, 479, 1337, 1409, 1448, 1517, 1589, 1631})
+  for (int frame : {338, 383, 443, 479, 1340, 1412, 1451, 1520, 1592, 1637})
     presses += std::to_string(frame) + " ldown 320 420\n" + std::to_string(frame + 1) + " lup 320 420\n";
   const GameRun run = RunDemo("--new-game", presses, 1700);
   ASSERT_TRUE(run.state.is_object());

@@ -335,9 +335,10 @@ struct EffectSetArt {
 };
 std::vector<EffectSetArt> BuildEffectSets();
 
-// The story (story.cpp): the scripts by number (1 the opening scene of a new
-// game, 2 the ambush in the wood, 3 the return to the square after the
-// opening), the picture list "GW\MP\L1" and its
+// The story (story.cpp; its numbers and the story in short in story.h): the
+// scripts by number (1 the opening scene of a new game, 2 the ambush in the
+// wood, 3 the return to the square after the opening, 4 .. 11 the second
+// act's scenes), the picture list "GW\MP\L1" and its
 // pictures in line order (line 1: picture kWantedNotice, a wanted notice
 // for the bandit on a hanging scroll).
 inline constexpr u32 kWantedNotice = 1;
@@ -396,6 +397,9 @@ std::string TalkBig5Texts();
 // The talk text of a form written as the toolkit's text form (UTF-8, marks
 // as written); throws std::invalid_argument when it has no Big5 form.
 content::Bytes TalkText(const char* form);
+// A talk's form that begins in white: the talk keeps the colour the last
+// talk left, so every talk of the demo sets its own.
+std::string Plain(const char* form);
 
 
 }  // namespace velqara::demo

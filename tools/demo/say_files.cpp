@@ -65,7 +65,7 @@ constexpr const char* kShiHu =
     "/h003 蘇晴：師兄，山賊這麼多，/nn 我擔心村裡沒人照應。/pp \n"
     "/h003 蘇晴：我回去守著村子，/nn 小蝶就交給你們了。/pp \n"
     "/h002 林逸風：好，你自己小心。/pp \n"
-    "/h003 蘇晴：石大哥，我師兄就/nn 拜託你了。他呀，/nn 一打架就忘了吃飯。/pp \n"
+    "/h003 蘇晴：石前輩，我師兄就/nn 拜託你了。他呀，/nn 一打架就忘了吃飯。/pp \n"
     "/h004 石虎：哈哈，放心！/nn 我石虎別的不行，/nn 吃飯最在行。/oo";
 
 // The woodcutter hurries over and shows the way.
@@ -74,7 +74,7 @@ constexpr const char* kNorthPath =
     "/h002 林逸風：老伯，您可知道/nn 去黑風寨的路？/pp \n"
     "/h063 老樵夫：知道是知道……/nn 林子北邊的樹叢後/nn 有條獵人走的小徑。/pp \n"
     "/h063 /c01 老樵夫：順著小徑往北走，/nn 翻過山溝就是寨門。/nn 千萬小心啊！/pp \n"
-    "/c00 /h004 石虎：走吧，林兄弟。/nn 先把小蝶救出來！/oo";
+    "/c00 /h004 石虎：走吧，小兄弟。/nn 先把小蝶救出來！/oo";
 
 // Before the fort's gate.
 constexpr const char* kFortArrival =
@@ -109,13 +109,13 @@ constexpr const char* kXiaodieFreed =
 
 // Home: 蘇晴 meets them, 石虎 takes his leave and teaches the hero.
 constexpr const char* kHomecoming =
-    "/h003 蘇晴：師兄！石大哥！/nn 你們回來了！/pp \n"
+    "/h003 蘇晴：師兄！石前輩！/nn 你們回來了！/pp \n"
     "/h003 蘇晴：咦，小蝶呢？/pp \n"
     "/h004 石虎：那丫頭一進村就跑/nn 回家找爺爺去了，/nn 跑得比兔子還快。/pp \n"
     "/h004 石虎：寨主答應還糧，/nn 我也該回石家村了。/pp \n"
-    "/h004 石虎：林兄弟，這一路承蒙/nn 照顧。臨別之前，/nn 教你一套破山拳吧！/oo";
+    "/h004 石虎：小兄弟，這一路承蒙/nn 照顧。臨別之前，/nn 教你一套破山拳吧！/oo";
 constexpr const char* kFarewell =
-    "/h002 林逸風：多謝石大哥！/nn 後會有期。/pp \n"
+    "/h002 林逸風：多謝石前輩！/nn 後會有期。/pp \n"
     "/h004 石虎：後會有期！下回來/nn 石家村，我請你們/nn 吃飯——管飽！/pp \n"
     "/h003 /c01 蘇晴：師兄，村長一直/nn 在家等著呢，/nn 我們快去吧！/oo";
 
@@ -138,6 +138,8 @@ constexpr std::pair<u32, const char*> kSays[] = {
 
 }  // namespace
 
+std::string Plain(const char* form) { return std::string("/c00 ") + form; }
+
 content::Bytes TalkText(const char* form) {
   std::string error;
   auto bytes = content::TalkTextFromForm(form, error);
@@ -150,7 +152,7 @@ std::vector<TalkArt> BuildSayFiles() {
   for (const auto& [number, text] : kSays) {
     char name[24];
     std::snprintf(name, sizeof name, "ReHearse/Say.%03u", number);
-    files.push_back({name, TalkText(text)});
+    files.push_back({name, TalkText(Plain(text).c_str())});
   }
   return files;
 }
@@ -158,7 +160,7 @@ std::vector<TalkArt> BuildSayFiles() {
 std::string SayBig5Texts() {
   std::string all;
   for (const auto& [number, text] : kSays) {
-    const content::Bytes bytes = TalkText(text);
+    const content::Bytes bytes = TalkText(Plain(text).c_str());
     all.append(bytes.begin(), bytes.end());
   }
   return all;

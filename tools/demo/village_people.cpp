@@ -90,7 +90,7 @@ class PeopleWriter {
   void Talk(u32 slot, const char* text, Flags need = {}, Flags clear = {}, Flags sets = {}) {
     if (count_ == file_.triggers.size()) throw std::logic_error("too many talk triggers");
     TalkTriggerRecord& t = file_.triggers[count_++];
-    t = content::TriggerFor(slot, talk_.Add(TalkText(text)));
+    t = content::TriggerFor(slot, talk_.Add(TalkText(Plain(text).c_str())));
     auto fill = [](std::array<u32, 4>& to, Flags from) {
       if (from.size() > to.size()) throw std::logic_error("a talk trigger takes four flags a list");
       std::size_t i = 0;
@@ -324,7 +324,7 @@ std::string TalkBig5Texts() {
         kLiAfter, kShunziFirst, kShunziKey, kShunziLater, kShunziQuest, kShunziAfter, kBandit, kSuQingGuards,
         kWoodcutterSays, kWoodcutterPath, kWoodcutterAfter, kElderQuest, kElderPath, kGuardShouts, kGatekeeperAfter,
         kXiaodieCage, kChiefSneers, kXiaodieHome}) {
-    const content::Bytes bytes = TalkText(text);
+    const content::Bytes bytes = TalkText(Plain(text).c_str());
     all.append(bytes.begin(), bytes.end());
   }
   for (const char* name : {"王大娘", "李漁夫", "小順子", "山賊", "蘇晴", "老樵夫", "黑風嘍囉", "石虎", "村長", "小蝶",
