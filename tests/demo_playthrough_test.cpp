@@ -42,11 +42,11 @@ std::map<std::string, u32> Moments(const fs::path& input) {
   return at;
 }
 
-struct Run {
+struct PlayRun {
   std::map<u32, nlohmann::json> states;
 };
 
-Run Play(const fs::path& dir, const std::string& tag, const std::vector<u32>& stateFrames, u32 shotFrame, u32 frames) {
+PlayRun Play(const fs::path& dir, const std::string& tag, const std::vector<u32>& stateFrames, u32 shotFrame, u32 frames) {
   std::string cmd = std::string(VELQARA_BINARY) + " --data " + VELQARA_TEST_DEMO + " --headless --frames " +
                     std::to_string(frames) + " --save-dir " + (dir / (tag + "-saves")).string() + " --input " +
                     VELQARA_SOURCE_DIR + "/scripts/demo-playthrough.input --shot " + std::to_string(shotFrame) + ":" +
@@ -56,7 +56,7 @@ Run Play(const fs::path& dir, const std::string& tag, const std::vector<u32>& st
   fs::create_directories(dir / (tag + "-saves"));
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  Run run;
+  PlayRun run;
   for (u32 f : stateFrames) {
     std::ifstream in(dir / (tag + std::to_string(f) + ".json"));
     run.states[f] = nlohmann::json::parse(in, nullptr, false);
@@ -91,7 +91,7 @@ TEST(DemoPlaythrough, TheWholeGamePlaysFromTheTitleToTheCreditsAndBack) {
   for (const auto& [what, f] : at) frames.push_back(f);
   std::sort(frames.begin(), frames.end());
   frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-  const Run run = Play(dir, "a", frames, battleShot, end);
+  const PlayRun run = Play(dir, "a", frames, battleShot, end);
   auto state = [&](const char* moment) -> const nlohmann::json& { return run.states.at(at.at(moment)); };
   for (const auto& [f, s] : run.states) ASSERT_TRUE(s.is_object()) << "no state at pass " << f;
 
