@@ -32,6 +32,7 @@
 #include "core/numbered_file.h"
 #include "core/random.h"
 #include "demo/demo.h"
+#include "demo/places.h"
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
 #include "gfx/screen.h"
@@ -837,7 +838,7 @@ TEST_F(ContentDemo, TheSoundsLoadPeakNearHalfScaleAndTheMusicLoopsWithoutASeam) 
     EXPECT_LT(std::fabs(s->channels[0].back()), 0.01f) << name << " ends with a click";
   }
   EXPECT_NE(demo::kVillageMusic, demo::kForestMusic) << "a map change changes the music";
-  std::vector<u32> tracks = {demo::kTitleMusic, demo::kVillageMusic, demo::kForestMusic};
+  std::vector<u32> tracks = {demo::kTitleMusic, demo::kVillageMusic, demo::kForestMusic, demo::kHallMusic, demo::kFortMusic};
   tracks.insert(tracks.end(), demo::kBattleMusic.begin(), demo::kBattleMusic.end());
   for (u32 track : tracks) {
     const std::string name = MusicTrackFileName(track);

@@ -36,6 +36,7 @@
 
 #if defined(VELQARA_TEST_DEMO) && defined(VELQARA_TOOL)
 #include "demo/demo.h"
+#include "demo/places.h"
 
 namespace velqara {
 namespace {
@@ -201,7 +202,9 @@ TEST_F(DemoBattle, EveryMapHasABackgroundPicture) {
     u32 map;
     u8 background;
     bool overlay;
-  } cases[] = {{demo::kVillageMap, demo::kVillageBackground, false}, {demo::kForestMap, demo::kForestBackground, true}};
+  } cases[] = {{demo::kVillageMap, demo::kVillageBackground, false},
+               {demo::kForestMap, demo::kForestBackground, true},
+               {demo::kFortMap, demo::kFortBackground, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE("map " + std::to_string(c.map));
     EXPECT_EQ(ChooseBackground(list, c.map), c.background);
@@ -234,10 +237,10 @@ TEST(DemoBattleReplay, TheRecordedFightReplaysExactlyAndIsWon) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
-  const u32 shots[] = {598, 940, 3061};  // a strike in one view, the hero's approach, the results
+  const u32 shots[] = {598, 940, 2360};  // a strike in one view, the hero's approach, the results
   auto run = [&](const std::string& tag) {
     std::string cmd = std::string(VELQARA_BINARY) + " --data " + VELQARA_TEST_DEMO +
-                      " --start-map 110 --entry 10 --battle 0,1,8,255 --headless --frames 3100 --verbose --input " +
+                      " --start-map 110 --entry 10 --battle 0,1,8,255 --headless --frames 2400 --verbose --input " +
                       VELQARA_SOURCE_DIR + "/scripts/demo-battle.input --state-out " + (dir / (tag + ".json")).string();
     for (u32 f : shots) cmd += " --shot " + std::to_string(f) + ":" + (dir / (tag + std::to_string(f) + ".png")).string();
     cmd += " >/dev/null 2>" + (dir / (tag + ".log")).string();

@@ -22,6 +22,7 @@
 #include "core/data_path.h"
 #include "core/debug.h"
 #include "demo/demo.h"
+#include "demo/places.h"
 #include "demo/village_art.h"
 #include "gfx/blend_tables.h"
 #include "gfx/image_formats.h"
@@ -217,7 +218,7 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
   std::vector<Exit> exits;
   ASSERT_TRUE(LoadTables(0));
   u32 itemUsePoints = 0, shops = 0;
-  for (u32 map : {demo::kVillageMap, demo::kForestMap}) {
+  for (u32 map : {demo::kVillageMap, demo::kForestMap, demo::kHallMap, demo::kFortMap}) {
     LoadMap(map);
     ResetMapEvents();
     LoadEvents(map);
@@ -266,7 +267,8 @@ TEST(DemoMapEvents, ExitsJoinTheMapsAndEveryCodeNamesAnEvent) {
   EXPECT_EQ(shops, 1u);
   FreeTables();
   for (const Exit& exit : exits) {
-    EXPECT_TRUE(exit.to == demo::kVillageMap || exit.to == demo::kForestMap) << exit.to;
+    EXPECT_TRUE(exit.to == demo::kVillageMap || exit.to == demo::kForestMap || exit.to == demo::kHallMap || exit.to == demo::kFortMap)
+        << exit.to;
     LoadMap(exit.to);
     const EntryPoint& at = currentMap->entries[exit.entry];
     EXPECT_EQ(EventCodeAt(at.x, at.y), 0) << "entry " << exit.entry << " of map " << exit.to;

@@ -17,6 +17,7 @@
 #include "core/debug.h"
 #include "core/png.h"
 #include "demo/demo.h"
+#include "demo/places.h"
 #include "gfx/image_formats.h"
 #include "test_support.h"
 #include "world/map.h"
@@ -536,7 +537,11 @@ TEST(PackDemo, MakeDemoIsDeterministicAndReadable) {
   EXPECT_EQ(stageNames[0].nameChars, 3);
   EXPECT_EQ(std::string(stageNames[0].stageName.begin(), stageNames[0].stageName.begin() + 6), "\xAB\x43\xA5\xDB\xA7\xF8");  // 青石村
   EXPECT_EQ(stageNames[1].mapNumber, demo::kForestMap);
-  for (u32 map : {demo::kVillageMap, demo::kForestMap}) {
+  EXPECT_EQ(stageNames[2].mapNumber, demo::kHallMap);
+  EXPECT_EQ(std::string(stageNames[2].stageName.begin(), stageNames[2].stageName.begin() + 6), "\xA7\xF8\xAA\xF8\xAE\x61");  // 村長家
+  EXPECT_EQ(stageNames[3].mapNumber, demo::kFortMap);
+  EXPECT_EQ(stageNames[3].nameChars, 3);
+  for (u32 map : {demo::kVillageMap, demo::kForestMap, demo::kHallMap, demo::kFortMap}) {
     LoadMap(map);
     EXPECT_TRUE(currentMap && currentMap->tiles.ready);
     LoadEvents(map);

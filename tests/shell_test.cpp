@@ -253,7 +253,8 @@ class Program : public ::testing::Test {
 TEST_F(Program, HeadlessRunWritesTheScreenWindowAndRepeatsExactly) {
   Write("in.txt", "# a short walk of the mouse\n10 move 100 100\n30 move 400 300\n40 ldown 400 300\n41 lup 400 300\n");
   const std::string common = "--data " + Path("data") + " --headless --frames 120 --input " + Path("in.txt");
-  auto r1 = Velqara(common + " --shot 60:" + Path("a.png") + " --state-out " + Path("s.json"));
+  auto r1 = Velqara(common + " --shot 60:" + Path("a.png") + " --state-out " + Path("s.json") + " --state-at 60:" +
+                    Path("s60.json"));
   ASSERT_EQ(r1.exitCode, 0) << r1.err;
   auto r2 = Velqara(common + " --shot 60:" + Path("b.png"));
   ASSERT_EQ(r2.exitCode, 0) << r2.err;
@@ -270,6 +271,9 @@ TEST_F(Program, HeadlessRunWritesTheScreenWindowAndRepeatsExactly) {
   const std::string state = Read(Path("s.json"));
   EXPECT_NE(state.find("\"framePasses\": 120"), std::string::npos) << state;
   EXPECT_NE(state.find("\"mode\": \"TitleFrame\""), std::string::npos) << state;
+  // The state on the way, after the pass it names.
+  EXPECT_NE(Read(Path("s60.json")).find("\"framePasses\": 60"), std::string::npos);
+  EXPECT_EQ(Velqara(common + " --state-at 121:" + Path("late.json")).exitCode, 1) << "a pass the run never reaches";
 
   // Other input, other picture.
   Write("in2.txt", "10 move 500 220\n");
@@ -315,6 +319,7 @@ TEST_F(Program, BadCommandLinesAndFilesExitWithCode2) {
       {"--frames x", "--frames needs"},
       {"--pixel-layout 888", "565 or 555"},
       {"--shot 0:a.png", "--shot needs"},
+      {"--state-at 12", "--state-at needs"},
       {"--bogus", "unknown option '--bogus'"},
       {"--load 10", "--load needs a save slot"},
       {"--load 1 --new-game", "--load goes with neither"},

@@ -24,6 +24,7 @@
 #include "content/script_files.h"
 #include "content/story_pictures.h"
 #include "demo/demo.h"
+#include "demo/story.h"
 #include "story/script_file.h"
 
 namespace velqara {
@@ -203,11 +204,12 @@ bool Traced(const std::vector<std::string>& trace, const std::string& part) {
 }
 
 TEST(DemoStory, ANewGamePlaysTheOpeningAndHandsOverInTheSquare) {
-  // A press for each page of Auntie Wang's talk.
+  // A press for each page of Auntie Wang's talks: the greeting, and back in
+  // the square the summons to the elder.
   std::string presses;
-  for (int frame : {380, 470, 560, 650})
-    presses += std::to_string(frame) + " ldown 320 400\n" + std::to_string(frame + 1) + " lup 320 400\n";
-  const GameRun run = RunDemo("--new-game", presses, 1450);
+  for (int frame : {338, 383, 443, 479, 1340, 1412, 1451, 1520, 1592, 1637})
+    presses += std::to_string(frame) + " ldown 320 420\n" + std::to_string(frame + 1) + " lup 320 420\n";
+  const GameRun run = RunDemo("--new-game", presses, 1700);
   ASSERT_TRUE(run.state.is_object());
   const auto& s = run.state;
   // Every command of the opening started and finished in order: each of
@@ -223,11 +225,13 @@ TEST(DemoStory, ANewGamePlaysTheOpeningAndHandsOverInTheSquare) {
     EXPECT_TRUE(Traced(run.trace, " start " + std::to_string(i) + " " + std::to_string(opening.commands[i].opcode) + " "))
         << "command " << i;
   for (const char* by : {"by walks", "by action", "by talk", " run 3"}) EXPECT_TRUE(Traced(run.trace, by)) << by;
-  // Then script 3 brought the party to the square and ended.
+  // Then script 3 brought the party to the square, Auntie Wang sent them to
+  // the elder, and it ended.
   EXPECT_TRUE(Traced(run.trace, " start 0 3 ChangeMap 110 10"));
   EXPECT_EQ(s["script"]["running"], 0) << s["script"].dump();
   EXPECT_EQ(s["map"], demo::kVillageMap);
-  for (u32 flag : {demo::kCompanionMeetsFlag, demo::kCompanionJoinedFlag, demo::kOpeningDoneFlag, demo::kOpeningSeenFlag})
+  for (u32 flag : {demo::kCompanionMeetsFlag, demo::kCompanionJoinedFlag, demo::kOpeningDoneFlag, demo::kOpeningSeenFlag,
+                   demo::kElderSummonsFlag})
     EXPECT_TRUE(FlagSet(s, flag)) << flag;
   const auto* leader = Slot(s, 0);
   const auto* companion = Slot(s, static_cast<int>(demo::kCompanionSlot));
@@ -239,7 +243,10 @@ TEST(DemoStory, ANewGamePlaysTheOpeningAndHandsOverInTheSquare) {
   EXPECT_EQ((*bandit)["cell"], (std::vector<int>{244, 264}));
 }
 
-TEST(DemoStory, TheWoodsClearingStartsTheAmbushOnce) {
+// The ambush waits for a party on its way to the bandits' fort: before the
+// elder has asked for help, the clearing's band of cells starts nothing.
+// (The playthrough's test plays the ambush itself.)
+TEST(DemoStory, TheWoodsClearingIsQuietBeforeTheQuest) {
   // Along the path from the east entry to the clearing, through the band
   // of cells that marks the ambush; then back across it.
   const std::string input =
@@ -247,14 +254,9 @@ TEST(DemoStory, TheWoodsClearingStartsTheAmbushOnce) {
       "800 move 600 250\n801 ldown 600 250\n802 lup 600 250\n";
   const GameRun run = RunDemo("--start-map 111 --entry 1 --companion 1", input, 1000);
   ASSERT_TRUE(run.state.is_object());
-  EXPECT_TRUE(FlagSet(run.state, demo::kWoodAmbushFlag));
-  EXPECT_TRUE(FlagSet(run.state, demo::kWoodAmbushSeenFlag));
-  EXPECT_EQ(std::count_if(run.trace.begin(), run.trace.end(),
-                          [](const std::string& l) { return l.find(" start 0 ") != std::string::npos; }),
-            1)
-      << "the ambush plays once";
-  EXPECT_TRUE(Traced(run.trace, "PlayPartyBlood"));
-  EXPECT_TRUE(Traced(run.trace, "(end command)"));
+  EXPECT_FALSE(FlagSet(run.state, demo::kWoodAmbushFlag));
+  EXPECT_FALSE(FlagSet(run.state, demo::kWoodAmbushSeenFlag));
+  EXPECT_FALSE(Traced(run.trace, " run ")) << "no scene starts";
   EXPECT_EQ(run.state["script"]["running"], 0);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Construction of the two back ends.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct HeadlessOptions {
   DisplayOptions display;
   u32 msPerFrame = 16;             // virtual time per presented frame
   std::vector<InputEvent> events;  // replayed input
+  // Input that arrives while the game runs: before each frame pass the
+  // backend asks for the events up to that pass, and the source appends
+  // them (in order) to `more`, waiting for them as long as it must.
+  std::function<void(u32 pass, std::vector<InputEvent>& more)> liveInput;
 };
 
 // No window: input comes from `events`, the clock is virtual.

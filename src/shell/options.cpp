@@ -25,8 +25,15 @@ Headless runs and replays:
   --input FILE            replay the input events of FILE (in a window, on top
                           of the player's own)
   --record FILE           record the input events of this run into FILE
+  --input-live FILE       headless: read input events from FILE (a pipe) as they
+                          come, the game waiting for them; a line "FRAME state
+                          PATH" asks for the state after pass FRAME in PATH,
+                          "FRAME shot PATH.png" for a screenshot
   --shot FRAME:FILE.png   write the screen after frame pass FRAME (repeatable)
   --state-out FILE.json   write the game's state at exit
+  --state-at FRAME:FILE.json
+                          write the game's state after frame pass FRAME
+                          (repeatable)
   --new-game              start a new game at once, as the title's New game does:
                           the opening scene (story script 1), then the village
   --start-map M --entry E start a game on map M at entry point E (default 0)
@@ -105,6 +112,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--input") {
       if (!value(v) || v.empty()) return fail("--input needs a file");
       o.inputFile = v;
+    } else if (a == "--input-live") {
+      if (!value(v) || v.empty()) return fail("--input-live needs a file");
+      o.liveInputFile = v;
     } else if (a == "--record") {
       if (!value(v) || v.empty()) return fail("--record needs a file");
       o.recordFile = v;
@@ -120,6 +130,15 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--shot needs FRAME:FILE.png with FRAME 1 or more, not '" + v + "'");
       s.path = v.substr(colon + 1);
       o.shots.push_back(s);
+    } else if (a == "--state-at") {
+      if (!value(v)) return fail("--state-at needs FRAME:FILE.json");
+      const auto colon = v.find(':');
+      Screenshot s;
+      if (colon == std::string::npos || colon + 1 >= v.size() ||
+          !ParseDecimal(v.substr(0, colon), 0x7FFFFFFF, s.frame) || s.frame == 0)
+        return fail("--state-at needs FRAME:FILE.json with FRAME 1 or more, not '" + v + "'");
+      s.path = v.substr(colon + 1);
+      o.statesAt.push_back(s);
     } else if (a == "--new-game") {
       o.newGame = true;
     } else if (a == "--start-map") {
@@ -177,6 +196,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   if (o.startCompanion && !o.startMap) return fail("--companion needs --start-map");
   if (o.startScript && !o.startMap) return fail("--script needs --start-map");
   if (o.startBattle && !o.startMap) return fail("--battle needs --start-map");
+  if (o.liveInputFile && (!o.headless || o.inputFile)) return fail("--input-live goes with --headless and without --input");
   return out;
 }
 

@@ -22,9 +22,11 @@ struct GameOptions {
   u32 frames = 0;  // 0: until the window closes
   u32 msPerFrame = 16;
   std::optional<std::string> inputFile;
+  std::optional<std::string> liveInputFile;  // --input-live FILE (headless)
   std::optional<std::string> recordFile;
   std::vector<Screenshot> shots;
   std::optional<std::string> stateOut;
+  std::vector<Screenshot> statesAt;  // --state-at FRAME:FILE.json, the state after pass FRAME
   bool newGame = false;                    // --new-game
   std::optional<u32> startMap;
   std::optional<u32> startEntry;

@@ -239,6 +239,9 @@ StateSnapshot TakeSnapshot() {
       nlohmann::json items = nlohmann::json::array();
       for (u32 k = 0; k < kItemSlots; ++k)
         if (r.itemIds[k] != 0) items.push_back({{"id", r.itemIds[k]}, {"count", r.itemCounts[k]}});
+      nlohmann::json skills = nlohmann::json::array();
+      for (u16 move : r.skills)
+        if (move != 0) skills.push_back(move);
       const PersonRecord& p = r.profile;
       s.party.push_back({{"slot", slot},
                          {"items", items},
@@ -252,7 +255,8 @@ StateSnapshot TakeSnapshot() {
                          {"maxHp", p.maxHp},
                          {"ie", p.ie},
                          {"maxIe", p.maxIe},
-                         {"money", p.money}});
+                         {"money", p.money},
+                         {"skills", skills}});
     }
   }
   return s;
@@ -284,6 +288,92 @@ bool WriteState(const std::string& path, const StateSnapshot& snapshot) {
   out << state.dump(2) << '\n';
   return static_cast<bool>(out);
 }
+
+// Input read as it comes, for a program that plays the game headless and
+// decides what to do from the state it asks for: lines of the input file's
+// form, in order, and "FRAME state PATH", which asks for the state after
+// pass FRAME and promises that no more input comes for passes up to FRAME;
+// "FRAME shot PATH.png" asks for a screenshot after pass FRAME.
+// When the input ends (or a line makes no sense) the game closes.
+class LiveInput {
+ public:
+  explicit LiveInput(const std::string& path) : in_(path, std::ios::binary) {}
+  bool open() const { return static_cast<bool>(in_); }
+
+  // Appends the events up to `pass`, reading (and waiting) until a line
+  // lies beyond it.
+  void Feed(u32 pass, std::vector<platform::InputEvent>& more) {
+    while (!held_.empty() && held_.front().frame <= pass) {
+      more.push_back(held_.front());
+      held_.erase(held_.begin());
+    }
+    while (!ended_ && held_.empty() && known_ < pass) {
+      std::string line;
+      if (!std::getline(in_, line)) {
+        End(pass, more);  // the player has gone: so does the game
+        break;
+      }
+      std::istringstream words(line);
+      u32 frame = 0;
+      std::string word, path;
+      if (words >> frame >> word && (word == "state" || word == "shot") && words >> path) {
+        (word == "state" ? states_ : shots_).push_back({frame, path});
+        if (word == "state") known_ = std::max(known_, frame);
+        continue;
+      }
+      const auto parsed = platform::ParseInputScript(line + "\n");
+      if (!parsed.error.empty()) {
+        Complain("live input: " + parsed.error + " in '" + line + "'");
+        End(pass, more);
+        break;
+      }
+      for (const auto& e : parsed.events) {
+        if (e.frame < last_) {
+          Complain("live input goes back in time: '" + line + "'");
+          End(pass, more);
+          break;
+        }
+        last_ = e.frame;
+        if (e.frame <= pass) more.push_back(e);
+        else held_.push_back(e);
+        if (e.frame > 0) known_ = std::max(known_, e.frame - 1);
+      }
+    }
+  }
+  // The state files and screenshots asked for after `pass`.
+  std::vector<std::string> StatesAfter(u32 pass) { return Take(states_, pass); }
+  std::vector<std::string> ShotsAfter(u32 pass) { return Take(shots_, pass); }
+
+ private:
+  static std::vector<std::string> Take(std::vector<std::pair<u32, std::string>>& from, u32 pass) {
+    std::vector<std::string> paths;
+    for (auto it = from.begin(); it != from.end();) {
+      if (it->first == pass) {
+        paths.push_back(it->second);
+        it = from.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return paths;
+  }
+
+  void End(u32 pass, std::vector<platform::InputEvent>& more) {
+    ended_ = true;
+    held_.clear();
+    platform::InputEvent quit;
+    quit.frame = pass;
+    quit.kind = platform::InputKind::Quit;
+    more.push_back(quit);
+  }
+
+  std::ifstream in_;
+  std::vector<platform::InputEvent> held_;
+  std::vector<std::pair<u32, std::string>> states_, shots_;
+  u32 known_ = 0;  // every event up to this pass has been read
+  u32 last_ = 0;
+  bool ended_ = false;
+};
 
 }  // namespace
 
@@ -326,17 +416,26 @@ int RunGame(const GameOptions& o) {
   }
   bool quits = false;
   for (const auto& e : events) quits |= e.kind == platform::InputKind::Quit;
-  if (o.headless && o.frames == 0 && !quits) {
+  if (o.headless && o.frames == 0 && !quits && !o.liveInputFile) {
     Complain("a headless run needs --frames N (or an --input file that ends with quit)");
     return 2;
   }
 
+  std::unique_ptr<LiveInput> live;
+  if (o.liveInputFile) {
+    live = std::make_unique<LiveInput>(*o.liveInputFile);
+    if (!live->open()) {
+      Complain("cannot read live input '" + *o.liveInputFile + "'");
+      return 2;
+    }
+  }
   std::unique_ptr<platform::Backend> backend;
   if (o.headless) {
     platform::HeadlessOptions h;
     h.display = o.display;
     h.msPerFrame = o.msPerFrame;
     h.events = std::move(events);
+    if (live) h.liveInput = [&live](u32 pass, std::vector<platform::InputEvent>& more) { live->Feed(pass, more); };
     backend = platform::MakeHeadlessBackend(h);
   } else {
     std::string why;
@@ -368,6 +467,19 @@ int RunGame(const GameOptions& o) {
   StateSnapshot snapshot;
   SetAfterFramePass([&](u32 pass) {
     if (o.stateOut) snapshot = TakeSnapshot();
+    if (live) {
+      for (const std::string& path : live->ShotsAfter(pass))
+        if (!WriteScreenshot(path)) Complain("cannot write screenshot '" + path + "'");
+      for (const std::string& path : live->StatesAfter(pass))
+        if (!WriteState(path, TakeSnapshot())) Complain("cannot write state file '" + path + "'");
+    }
+    for (const auto& at : o.statesAt) {
+      if (at.frame != pass) continue;
+      if (!WriteState(at.path, TakeSnapshot())) {
+        Complain("cannot write state file '" + at.path + "'");
+        shotsFailed = true;
+      }
+    }
     for (const auto& shot : o.shots) {
       if (shot.frame != pass) continue;
       if (!WriteScreenshot(shot.path)) {
@@ -430,6 +542,11 @@ int RunGame(const GameOptions& o) {
     if (shot.frame > passes) {
       Complain("no screenshot '" + shot.path + "': the run ended after " + std::to_string(passes) +
                " frame passes");
+      shotsFailed = true;
+    }
+  for (const auto& at : o.statesAt)
+    if (at.frame > passes) {
+      Complain("no state file '" + at.path + "': the run ended after " + std::to_string(passes) + " frame passes");
       shotsFailed = true;
     }
   if (failed) return 1;

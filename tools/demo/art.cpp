@@ -76,6 +76,11 @@ DemoPalette MakePalette() {
   p.foam = b.One({228, 242, 246});
   p.windowGlow = b.One({250, 206, 122});
   p.lantern = b.One({232, 86, 54});
+  p.flame = b.Add(8, {120, 24, 10}, {236, 122, 30}, {255, 246, 196});
+  p.gold = b.Add(7, {74, 50, 18}, {178, 136, 52}, {250, 226, 140});
+  p.lacquer = b.Add(10, {52, 10, 12}, {148, 30, 28}, {226, 106, 84});
+  p.cloth = b.Add(6, {14, 14, 20}, {40, 40, 50}, {96, 96, 108});
+  p.rock = b.Add(12, {46, 40, 38}, {124, 112, 98}, {214, 204, 182});
   if (p.colours.size() > kTopColourIndex + 1u) throw std::logic_error("demo palette too large");
   return p;
 }

@@ -49,6 +49,9 @@ struct DemoPalette {
       blossom, field, outline;
   u8 flowerRed = 0, flowerYellow = 0, flowerWhite = 0, flowerViolet = 0, flowerBlue = 0, foam = 0,
      windowGlow = 0, lantern = 0;
+  // Indoors and in the hills: flame from ember to white heat, gilt and
+  // brass, red lacquer, black cloth, and the warm grey of weathered rock.
+  Ramp flame, gold, lacquer, cloth, rock;
   std::array<u8, 256> rampOf{};   // which ramp an entry belongs to (its first entry), 0 for none
   std::array<u8, 256> stepOf{};   // its place in that ramp
 

@@ -1,6 +1,7 @@
 // The battle's backgrounds: the village green with its houses and trees
-// behind, and a clearing among the pines, each a 1280 x 500 picture of what
-// the battle field shows; and the wood's foreground of ferns and a branch.
+// behind, a clearing among the pines, and the yard before the bandits'
+// palisade between crags, each a 1280 x 500 picture of what the battle
+// field shows; and the wood's foreground of ferns and a branch.
 //
 // The fighters stand on rows 400..440, the party around x 140..240, the
 // opponents around x 1040..1140; the usual view shows rows 108..464, so the
@@ -14,7 +15,9 @@
 #include "content/battle_files.h"
 #include "demo/art.h"
 #include "demo/demo.h"
+#include "demo/map_kit.h"
 #include "demo/paint.h"
+#include "demo/places.h"
 
 namespace velqara::demo {
 namespace {
@@ -616,10 +619,206 @@ paint::Indexed WoodOverlay(int& height) {
   return Quantise(cv, 96, 0.5f, false);
 }
 
+// ------------------------------------------------------------------ fort
+
+// A crag: a mass of rock with flat faces, its outline jagged, lit from the
+// upper left; `side` -1 rises to the left edge, 1 to the right.
+void Crag(Canvas& cv, float x0, float x1, float ground, float height, int side, u32 seed) {
+  const Ramp rock{C(52, 46, 44), C(122, 110, 98), C(206, 196, 176)};
+  std::vector<std::pair<float, float>> outline;
+  const int n = 9;
+  for (int i = 0; i <= n; ++i) {
+    const float t = static_cast<float>(i) / n;
+    const float x = x0 + (x1 - x0) * t;
+    const float rise = side < 0 ? 1.0f - t : t;
+    const float jag = 0.18f * (Hash01(seed, static_cast<u32>(i)) - 0.5f);
+    outline.push_back({x, ground - height * (0.25f + 0.75f * std::pow(rise, 0.8f) + jag)});
+  }
+  outline.push_back({x1, ground});
+  outline.push_back({x0, ground});
+  cv.Part(Around(x0, ground - height * 1.2f, x1, ground),
+          [=](float px, float py) { return Polygon(px, py, outline); },
+          [=](float px, float py) {
+            // Facets: cells of a coarse lattice, each leaning its own way.
+            const float fx = std::floor(px / 46.0f + 0.3f * std::floor(py / 38.0f)), fy = std::floor(py / 38.0f);
+            const float lean = Hash01(static_cast<u32>(fx + 500), static_cast<u32>(fy + 500), seed);
+            float t = 0.3f + 0.45f * lean - 0.25f * (py - (ground - height)) / height;
+            t += 0.08f * std::sin(py / 4.0f + 2.0f * Noise(px / 30.0f, py / 10.0f, seed + 1));
+            t += 0.1f * (Noise(px / 3.0f, py / 3.0f, seed + 2) - 0.5f);
+            return rock.At(t);
+          },
+          1.4f);
+}
+
+// A sharpened log of the palisade from (x, ground) up, `w` wide.
+void Stake(Canvas& cv, float x, float ground, float h, float w, u32 seed, float haze, Col hazeColour) {
+  const Ramp bark{Hazed(C(30, 20, 16), hazeColour, haze), Hazed(C(84, 58, 40), hazeColour, haze), Hazed(C(150, 116, 80), hazeColour, haze)};
+  const Ramp cut{Hazed(C(120, 86, 54), hazeColour, haze), Hazed(C(196, 156, 104), hazeColour, haze), Hazed(C(236, 210, 160), hazeColour, haze)};
+  const float tip = w * 1.6f;
+  const std::vector<std::pair<float, float>> shape = {{x - w / 2, ground}, {x - w / 2, ground - h + tip}, {x, ground - h}, {x + w / 2, ground - h + tip}, {x + w / 2, ground}};
+  cv.Part(Around(x - w, ground - h, x + w, ground), [=](float px, float py) { return Polygon(px, py, shape); },
+          [=](float px, float py) {
+            const float across = (px - x) / (w * 0.5f);
+            if (py < ground - h + tip) return cut.At(0.7f - 0.35f * across);
+            const float grain = Noise(px / 1.5f, py / 14.0f, seed);
+            return bark.At(0.62f - 0.4f * across + 0.25f * (grain - 0.5f));
+          },
+          1.0f);
+}
+
+// A black banner on its pole, streaming to the right.
+void FortBanner(Canvas& cv, float x, float ground, float h, u32 seed) {
+  cv.Part(Around(x - 3, ground - h - 6, x + 3, ground), [=](float px, float py) { return Box(px, py, x - 1.8f, ground - h - 4, x + 1.8f, ground); },
+          [=](float px, float) { return Mix(C(40, 26, 20), C(110, 80, 56), 0.5f - (px - x) * 0.2f); }, 1.0f);
+  const float top = ground - h, bw = h * 0.28f, bh = h * 0.48f;
+  cv.Part(Around(x, top - 4, x + bw + 8, top + bh + 10),
+          [=](float px, float py) {
+            const float a = (px - x) / bw;
+            const float wave = 3.0f * a * std::sin(a * 5.0f + static_cast<float>(seed));
+            const float y0 = top + wave, y1 = top + bh + wave + 4.0f * a * a;
+            const float tail = a > 0.8f ? (py - (y0 + y1) * 0.5f) : 0.0f;
+            return std::max({x + 1.0f - px, px - (x + bw), y0 - py, py - y1, std::fabs(tail) < 4.0f * (a - 0.8f) * 5.0f ? 0.5f : -1.0f});
+          },
+          [=](float px, float py) {
+            const float a = (px - x) / bw, b = (py - top) / bh;
+            if (a < 0.1f || b < 0.07f || b > 0.93f) return C(150, 34, 30);
+            const float cov = kit::GlyphCoverage("風", (a - 0.14f) / 0.72f, (b - 0.22f) / 0.56f);
+            if (cov > 0.4f) return Mix(C(110, 24, 22), C(196, 52, 40), cov);
+            return Mix(C(18, 18, 24), C(52, 52, 62), 0.5f + 0.4f * std::sin(a * 5.0f + static_cast<float>(seed)));
+          },
+          1.0f);
+}
+
+void Torch(Canvas& cv, float x, float y) {
+  cv.Part(Around(x - 3, y, x + 3, y + 16), [=](float px, float py) { return Box(px, py, x - 2, y + 2, x + 2, y + 16); }, Flat(C(60, 40, 28)), 1.0f);
+  // The flame and its glow, drawn as light over what is behind.
+  cv.Each(Around(x - 40, y - 46, x + 40, y + 30), [=](int px, int py, Col& c, float&) {
+    const float d = std::hypot((px + 0.5f - x) / 38.0f, (py + 0.5f - (y - 6)) / 34.0f);
+    if (d < 1.0f) c = Add(c, Scale(C(90, 50, 16), (1.0f - d) * (1.0f - d)));
+  });
+  cv.Fill(Around(x - 7, y - 22, x + 7, y + 3),
+          [=](float px, float py) {
+            const float k = std::clamp((y + 2 - py) / 22.0f, 0.0f, 1.0f);
+            return std::fabs(px - x - 1.5f * k * std::sin(py * 0.4f)) - 5.5f * std::sqrt(1.0f - k) * (0.5f + k);
+          },
+          [=](float px, float py) {
+            const float k = std::clamp((y + 2 - py) / 22.0f, 0.0f, 1.0f);
+            const float core = 1.0f - std::fabs(px - x) / 6.0f;
+            return Mix(C(220, 70, 20), C(255, 240, 170), std::clamp(core * (1.0f - k) * 1.4f, 0.0f, 1.0f));
+          });
+}
+
+std::vector<content::Rgb> FortPicture() {
+  Canvas cv(kW, kH, false);
+  // A heavy sky late in the day, far ridges in cold haze.
+  const Col haze = C(168, 150, 146);
+  Sky(cv, C(66, 64, 92), C(196, 160, 138), 230, 17);
+  Hills(cv, 170, 90, 120, 27, C(84, 84, 106), haze, 230);
+  Hills(cv, 200, 60, 80, 29, C(70, 66, 76), haze, 250);
+  // The crags that close the ravine on both sides.
+  Crag(cv, -20, 300, 318, 230, -1, 31);
+  Crag(cv, 980, 1300, 318, 250, 1, 33);
+  Crag(cv, 230, 420, 300, 90, -1, 35);
+  Crag(cv, 880, 1040, 300, 80, 1, 37);
+  // The ground before the palisade: trodden earth and scree.
+  const float horizon = 262;
+  const Ramp earth{C(70, 58, 50), C(134, 116, 98), C(204, 190, 168)};
+  cv.Each({0, static_cast<int>(horizon), kW, kH}, [&](int x, int y, Col& c, float& a) {
+    const float fx = x + 0.5f, fy = y + 0.5f;
+    Col g = EarthAt(fx, fy, horizon, 71, earth);
+    const float scree = std::clamp((std::abs(fx - 640) - 330) / 200.0f, 0.0f, 1.0f);
+    g = Mix(g, Scale(g, 0.82f), scree * (0.5f + 0.5f * Noise(fx / 6, fy / 3, 72)));
+    const float far = std::clamp(1.0f - (fy - horizon) / 60.0f, 0.0f, 1.0f);
+    c = Mix(c, Hazed(g, haze, far * 0.35f), std::clamp(fy - horizon, 0.0f, 1.0f));
+    a = 1;
+  });
+  // The watch-tower behind the palisade, left of the gate.
+  const Ramp timber{C(40, 26, 18), C(96, 66, 44), C(160, 124, 86)};
+  for (float lx : {402.0f, 470.0f})
+    cv.Part(Around(lx - 4, 112, lx + 4, 300), [=](float px, float py) { return Box(px, py, lx - 3.0f + (py - 112) * 0.02f, 112, lx + 3.0f, 300); },
+            [=](float px, float) { return timber.At(0.6f - (px - lx) * 0.1f); }, 1.0f);
+  cv.Part(Around(380, 100, 494, 132), [](float px, float py) { return Box(px, py, 384, 112, 490, 130); },
+          [=](float px, float py) { return timber.At(0.55f + (std::fmod(px, 9.0f) < 1.5f ? -0.2f : 0.0f) - (py - 112) * 0.01f); }, 1.2f);
+  cv.Part(Around(370, 56, 504, 116),
+          [](float px, float py) { return Polygon(px, py, {{374, 112}, {437, 62}, {500, 112}}); },
+          [](float px, float py) { return Ramp{C(60, 44, 26), C(130, 104, 60), C(196, 170, 110)}.At(0.35f + 0.3f * (py - 62) / 50.0f + 0.15f * Noise(px / 2, py / 5, 39)); }, 1.3f);
+  FortBanner(cv, 437, 62, 40, 3);
+  // The palisade: stakes along the back of the yard, the gate between two
+  // tall posts under a beam with the band's name, torches burning.
+  const float ground = 302, gateL = 566, gateR = 714;
+  // Through the open gate: the camp's firelight and a tent.
+  cv.Each(Around(gateL, 190, gateR, ground), [&](int px, int py, Col& c, float&) {
+    const float k = (py - 190.0f) / (ground - 190.0f);
+    c = Mix(C(40, 30, 34), C(120, 70, 40), k * 0.8f);
+  });
+  cv.Part(Around(600, 236, 690, ground), [](float px, float py) { return Polygon(px, py, {{604, 298}, {648, 240}, {690, 298}}); },
+          [](float px, float py) { return Ramp{C(90, 76, 56), C(176, 156, 120), C(226, 212, 176)}.At(0.3f + 0.3f * (640 - px) / 50.0f + 0.05f * Noise(px, py, 41)); }, 1.0f);
+  cv.Part(Around(636, 268, 662, ground), [](float px, float py) { return Polygon(px, py, {{636, 298}, {648, 270}, {660, 298}}); }, Flat(C(24, 16, 16)), 0.0f);
+  for (int side = 0; side < 2; ++side) {
+    // The gate's leaves, swung open inward.
+    const float hx = side ? gateR - 6 : gateL + 6, ox = side ? gateR - 40 : gateL + 40;
+    cv.Part(Around(std::min(hx, ox), 196, std::max(hx, ox), ground),
+            [=](float px, float py) { return Polygon(px, py, {{hx, ground}, {hx, 200}, {ox, 212}, {ox, ground - 8}}); },
+            [=](float px, float py) { return timber.At(0.35f + (std::fmod(px, 11.0f) < 1.5f ? -0.15f : 0.0f) + 0.05f * Noise(px / 2, py / 9, 43)); }, 1.0f);
+  }
+  Rng rng(45);
+  for (float x = -6; x < kW + 8; x += 15.5f) {
+    if (x > gateL - 8 && x < gateR + 8) continue;
+    const float h = 112 + 18 * rng.Unit() + 8 * std::sin(x * 0.02f);
+    Stake(cv, x + 3 * (rng.Unit() - 0.5f), ground, h, 15.0f, 500 + static_cast<u32>(x), 0.0f, haze);
+  }
+  for (float z : {26.0f, 80.0f})
+    for (const auto& span : {std::pair{-10.0f, gateL - 8}, {gateR + 8, kW + 10.0f}}) {
+      const float y = ground - z;
+      cv.Part(Around(span.first, y - 3, span.second, y + 3), [=](float px, float py) { return Box(px, py, span.first, y - 1.6f, span.second, y + 1.6f); },
+              [](float, float py) { return Mix(C(150, 124, 84), C(214, 190, 140), 0.5f + 0.3f * std::sin(py)); }, 0.8f);
+    }
+  Stake(cv, gateL - 4, ground + 2, 196, 24, 601, 0, haze);
+  Stake(cv, gateR + 4, ground + 2, 196, 24, 602, 0, haze);
+  cv.Part(Around(gateL - 40, 118, gateR + 40, 140), [=](float px, float py) { return Box(px, py, gateL - 36, 122, gateR + 36, 136); },
+          [=](float px, float py) { return timber.At(0.5f + 0.1f * Noise(px / 3, py / 8, 47) - (py - 122) * 0.015f); }, 1.2f);
+  cv.Part(Around(gateL + 18, 138, gateR - 18, 176), [=](float px, float py) { return Box(px, py, gateL + 22, 140, gateR - 22, 172); },
+          [=](float px, float py) {
+            const float a = (px - (gateL + 22)) / (gateR - gateL - 44), b = (py - 140) / 32.0f;
+            if (a < 0.03f || a > 0.97f || b < 0.08f || b > 0.92f) return C(120, 90, 50);
+            static const char* const kWords[] = {"黑", "風", "寨"};
+            const float slot = (a - 0.06f) / 0.88f * 3.0f;
+            const int k = static_cast<int>(std::floor(slot));
+            if (k >= 0 && k < 3 && kit::GlyphCoverage(kWords[k], (slot - static_cast<float>(k)) * 1.15f - 0.075f, b * 1.2f - 0.1f) > 0.45f)
+              return C(226, 218, 200);
+            return C(22, 20, 24);
+          },
+          1.2f);
+  Torch(cv, gateL - 26, 190);
+  Torch(cv, gateR + 26, 190);
+  for (auto [x, h, seed] : {std::tuple{150.0f, 210.0f, 5u}, {330.0f, 190.0f, 6u}, {890.0f, 200.0f, 7u}, {1120.0f, 220.0f, 8u}})
+    FortBanner(cv, x, ground - 4, h, seed);
+  // Rocks, stones and dry tufts about the yard, clear of the fighters.
+  Rock(cv, 40, 340, 26, 91);
+  Rock(cv, 1240, 350, 30, 92);
+  Rock(cv, 520, 332, 12, 93);
+  Rock(cv, 790, 338, 14, 94);
+  Rock(cv, 640, 486, 20, 95);
+  const Ramp dry{C(70, 66, 40), C(136, 126, 70), C(200, 190, 120)};
+  for (int i = 0; i < 40; ++i) {
+    const float x = rng.Unit() * kW, y = 316 + rng.Unit() * 180;
+    if ((x > 100 && x < 290 && y > 380) || (x > 1000 && x < 1180 && y > 380)) continue;
+    const float depth = (y - horizon) / (kH - horizon);
+    Tuft(cv, x, y, 5 + 12 * depth, dry, 4000 + static_cast<u32>(i));
+  }
+  // Dusk: the light falls off toward the top and the sides.
+  cv.Each(cv.All(), [&](int x, int y, Col& c, float&) {
+    const float vignette = 1.0f - 0.25f * std::pow(std::abs(x - 640.0f) / 640.0f, 2.0f) - 0.12f * std::max(0.0f, 1.0f - y / 240.0f);
+    c = Scale(c, vignette);
+  });
+  return cv.Opaque();
+}
+
 }  // namespace
 
 content::Bytes BuildBackgroundList() {
-  const content::BackgroundListRecord records[] = {{kVillageBackground, {kVillageMap}}, {kForestBackground, {kForestMap}}};
+  const content::BackgroundListRecord records[] = {
+      {kVillageBackground, {kVillageMap}}, {kForestBackground, {kForestMap}}, {kFortBackground, {kFortMap}}};
   return content::BuildBackgroundList(records);
 }
 
@@ -633,6 +832,8 @@ std::vector<DataFile> BuildBattleBackground(u8 background) {
     const paint::Indexed overlay = WoodOverlay(height);
     std::snprintf(name, sizeof name, "GW/BK/%03uM", background);
     files.push_back({name, content::EncodePaletteSprite(overlay.image, overlay.palette, 0, height)});
+  } else if (background == kFortBackground) {
+    files.push_back({name, content::EncodeTga(kW, kH, FortPicture())});
   } else {
     files.push_back({name, content::EncodeTga(kW, kH, VillagePicture())});
   }

@@ -19,6 +19,7 @@
 #include "demo/demo.h"
 #include "demo/light.h"
 #include "demo/people.h"
+#include "demo/places.h"
 
 namespace velqara::demo {
 namespace {
@@ -39,7 +40,9 @@ struct SetPlan {
   bool party;
   u32 copy;
 };
-constexpr SetPlan kSets[] = {{21, 2, true, 20}, {80, 3, true, 0}, {40, 4, true, 41}, {130, 130, false, 0}};
+constexpr SetPlan kSets[] = {{21, 2, true, 20},           {80, 3, true, 0},
+                             {40, 4, true, 41},           {130, 130, false, 0},
+                             {kChiefFighterSet, kChiefShape, false, 0}, {kLackeyFighterSet, kLackeyShape, false, 0}};
 
 // ------------------------------------------------------------------ poses
 
@@ -77,6 +80,22 @@ Pose Guard(const Design& d, float breath) {
       p.lean = 0.14f, p.twist = 0.2f;
       p.legSwing[1] = -0.2f, p.legSwing[0] = 0.35f;
       break;
+    case Strike::Cleave:  // squat and wide, the great sabre over the shoulder, glaring from under his brows
+      p.stance = 0.85f;
+      p.swordOut = 1;
+      p.armSwing[1] = 0.85f, p.elbow[1] = 1.35f, p.armOut[1] = 0.35f, p.swordPitch = 2.15f;
+      p.armSwing[0] = 0.55f, p.elbow[0] = 1.0f, p.armOut[0] = 0.45f;
+      p.lean = 0.2f, p.nod = 0.12f, p.twist = 0.15f;
+      p.legSwing[1] = -0.15f, p.legSwing[0] = 0.3f;
+      break;
+    case Strike::Spear:  // the spear levelled at the foe in both hands
+      p.stance = 0.55f;
+      p.swordOut = 1;
+      p.armSwing[1] = 0.85f, p.elbow[1] = 1.05f, p.armOut[1] = 0.2f, p.swordPitch = -0.15f;
+      p.armSwing[0] = 1.2f, p.elbow[0] = 0.35f, p.armOut[0] = -0.4f;
+      p.twist = 0.35f, p.lean = 0.08f;
+      p.legSwing[1] = -0.3f, p.legSwing[0] = 0.35f;
+      break;
   }
   // The breath lifts the arms a little and settles the body.
   p.rootZ -= 0.35f * breath;
@@ -88,6 +107,12 @@ Pose Guard(const Design& d, float breath) {
 
 Pose Recoil(const Design& d) {
   Pose p = Guard(d, 0);
+  if (d.strike == Strike::Cleave) {  // he hardly gives ground
+    p.lean = -0.15f, p.nod = -0.25f, p.rootY = -1.2f;
+    p.twist -= 0.25f;
+    p.armOut[0] = 0.6f;
+    return p;
+  }
   p.lean = -0.4f, p.nod = -0.35f, p.rootY = -2.5f;
   p.twist -= 0.35f;
   p.armSwing[0] = 0.5f, p.armOut[0] = 0.7f, p.elbow[0] = 0.5f;
@@ -100,11 +125,13 @@ Pose Recoil(const Design& d) {
 // A strike: keyframes by frame number over `frames` frames, and where its
 // blows land.
 enum class Contact { Blade, Hand };
+enum class Glow { None, Steel, Ember };
 struct Attack {
   std::vector<std::pair<int, Pose>> keys;
   std::vector<int> hits;  // frame numbers (from 0) where blows land
   Contact contact = Contact::Hand;
-  bool trail = false;  // a glowing arc behind the blade
+  Glow trail = Glow::None;  // a glowing arc behind the blade
+  int shock = -1;           // the frame the blow strikes the ground: dust and light burst from it
 };
 
 Attack AttackOf(const Design& d, int which, int frames) {
@@ -116,7 +143,7 @@ Attack AttackOf(const Design& d, int which, int frames) {
   switch (d.strike) {
     case Strike::Sword:
       a.contact = Contact::Blade;
-      a.trail = true;
+      a.trail = Glow::Steel;
       if (which == 0) {  // a rising step and a diagonal cut
         Pose wind = guard;
         wind.armSwing[1] = 2.9f, wind.armOut[1] = 0.3f, wind.elbow[1] = 0.5f, wind.swordPitch = 0.6f;
@@ -228,6 +255,77 @@ Attack AttackOf(const Design& d, int which, int frames) {
         a.hits = {f(0.5f)};
       }
       break;
+    case Strike::Cleave:
+      a.contact = Contact::Blade;
+      if (which == 0) {  // the great sabre swept wide across, the body turning behind it
+        Pose back = guard;
+        back.armSwing[1] = 1.35f, back.armOut[1] = 1.45f, back.elbow[1] = 0.35f, back.swordPitch = 0.15f;
+        back.armSwing[0] = 1.1f, back.armOut[0] = -0.2f, back.elbow[0] = 1.2f;
+        back.twist = -0.95f, back.lean = 0.05f, back.nod = 0.05f, back.stance = 0.75f;
+        Pose sweep = back;
+        sweep.armOut[1] = 0.05f, sweep.armSwing[1] = 1.55f, sweep.elbow[1] = 0.05f, sweep.swordPitch = 0.05f;
+        sweep.armSwing[0] = -0.3f, sweep.armOut[0] = 0.8f, sweep.elbow[0] = 0.5f;
+        sweep.twist = 0.55f, sweep.lean = 0.3f, sweep.rootY = 6.0f;
+        sweep.legSwing[0] = 0.75f, sweep.knee[0] = 0.55f, sweep.legSwing[1] = -0.45f;
+        Pose through = sweep;
+        through.armOut[1] = -0.55f, through.armSwing[1] = 1.35f, through.elbow[1] = 0.25f;
+        through.twist = 1.05f, through.lean = 0.22f;
+        a.keys = {{0, guard}, {f(0.3f), back}, {f(0.46f), sweep}, {f(0.6f), through}, {f(0.8f), through}, {last, guard}};
+        a.hits = {f(0.46f)};
+        a.trail = Glow::Ember;
+      } else {  // a leap with the sabre raised in both hands, brought down to split the ground
+        Pose crouch = guard;
+        crouch.stance = 1.0f, crouch.lean = 0.35f, crouch.nod = 0.1f, crouch.rootZ = -1.0f;
+        crouch.armSwing[1] = 1.2f, crouch.elbow[1] = 1.7f, crouch.swordPitch = 0.6f;
+        Pose leap = guard;
+        leap.lift = 9.0f, leap.rootY = 5.0f, leap.stance = 0.2f, leap.lean = -0.2f, leap.nod = -0.15f;
+        leap.knee[0] = leap.knee[1] = 0.9f, leap.legSwing[0] = 0.5f, leap.legSwing[1] = 0.2f;
+        leap.armSwing[1] = 3.05f, leap.elbow[1] = 0.35f, leap.armOut[1] = 0.15f, leap.swordPitch = 0.55f;
+        leap.armSwing[0] = 2.95f, leap.elbow[0] = 0.35f, leap.armOut[0] = 0.05f;
+        leap.twist = 0.05f;
+        Pose smash = guard;
+        smash.stance = 1.05f, smash.lean = 0.62f, smash.nod = 0.2f, smash.rootY = 9.0f, smash.rootZ = -1.5f;
+        smash.armSwing[1] = 1.05f, smash.elbow[1] = 0.05f, smash.armOut[1] = 0.05f, smash.swordPitch = 0.55f;
+        smash.armSwing[0] = 1.0f, smash.elbow[0] = 0.15f, smash.armOut[0] = 0.0f;
+        smash.twist = 0.05f;
+        smash.legSwing[1] = 0.55f, smash.knee[1] = 0.7f, smash.legSwing[0] = -0.35f;
+        a.keys = {{0, guard}, {f(0.18f), crouch}, {f(0.36f), leap}, {f(0.5f), smash}, {f(0.78f), smash}, {last, guard}};
+        // The blow counts on the frame after the blade meets the ground: an
+        // effect that starts with the blow holds the frame before it, so
+        // the wind rises while he crouches over the split ground, not while
+        // he hangs in the air.
+        a.shock = f(0.5f);
+        a.hits = {a.shock + 1};
+      }
+      break;
+    case Strike::Spear:
+      a.contact = Contact::Blade;
+      if (which == 0) {  // drawn back, then a long lunging thrust
+        Pose draw = guard;
+        draw.armSwing[1] = 0.55f, draw.elbow[1] = 1.55f, draw.swordPitch = -0.55f;
+        draw.armSwing[0] = 0.9f, draw.elbow[0] = 0.9f;
+        draw.twist = -0.2f, draw.rootY = -2.0f, draw.stance = 0.65f;
+        Pose thrust = guard;
+        thrust.armSwing[1] = 1.5f, thrust.elbow[1] = 0.05f, thrust.armOut[1] = 0.05f, thrust.swordPitch = 0.35f;
+        thrust.armSwing[0] = 1.45f, thrust.elbow[0] = 0.1f, thrust.armOut[0] = -0.45f;
+        thrust.twist = 0.5f, thrust.lean = 0.32f, thrust.rootY = 7.0f;
+        thrust.legSwing[1] = 0.85f, thrust.knee[1] = 0.8f, thrust.legSwing[0] = -0.6f;
+        a.keys = {{0, guard}, {f(0.3f), draw}, {f(0.45f), thrust}, {f(0.7f), thrust}, {last, guard}};
+        a.hits = {f(0.45f)};
+      } else {  // the spear swung up and brought down on the head
+        Pose raise = guard;
+        raise.armSwing[1] = 2.7f, raise.elbow[1] = 0.6f, raise.swordPitch = 0.4f, raise.armOut[1] = 0.2f;
+        raise.armSwing[0] = 2.5f, raise.elbow[0] = 0.6f;
+        raise.lean = -0.2f, raise.twist = -0.1f;
+        Pose down = guard;
+        down.armSwing[1] = 1.35f, down.elbow[1] = 0.1f, down.swordPitch = 0.45f, down.armOut[1] = 0.05f;
+        down.armSwing[0] = 1.2f, down.elbow[0] = 0.3f;
+        down.lean = 0.4f, down.twist = 0.25f, down.rootY = 5.0f;
+        down.legSwing[0] = 0.7f, down.knee[0] = 0.55f, down.legSwing[1] = -0.45f;
+        a.keys = {{0, guard}, {f(0.3f), raise}, {f(0.48f), down}, {f(0.75f), down}, {last, guard}};
+        a.hits = {f(0.48f)};
+      }
+      break;
   }
   return a;
 }
@@ -287,10 +385,12 @@ struct Viewer {
 
 // The light of a blade sweeping from where it was to where it is: the arc
 // between, brightest at the blade, as a picture added over the frame.
-content::Bytes BladeTrail(const Drawn& before, const Drawn& now, float strength, int feetX) {
+content::Bytes BladeTrail(const Drawn& before, const Drawn& now, float strength, int feetX, Glow colour) {
   light::Light glow(kCanvasW, kCanvasH);
   const float fx = static_cast<float>(feetX), fy = static_cast<float>(kFeetY);
-  constexpr int kSteps = 14;
+  // Enough steps that the tip's path shows no gaps.
+  const float sweep = std::hypot(now.bladeTip.x - before.bladeTip.x, now.bladeTip.y - before.bladeTip.y);
+  const int kSteps = std::max(14, static_cast<int>(sweep / 3.0f));
   for (int i = 0; i <= kSteps; ++i) {
     const float t = static_cast<float>(i) / kSteps;
     auto lerp = [t](V3 a, V3 b) { return a + (b - a) * t; };
@@ -300,7 +400,33 @@ content::Bytes BladeTrail(const Drawn& before, const Drawn& now, float strength,
   glow.Streak(fx + now.bladeBase.x, fy + now.bladeBase.y, fx + now.bladeTip.x, fy + now.bladeTip.y, 3.0f, strength * 0.9f);
   glow.Blob(fx + now.bladeTip.x, fy + now.bladeTip.y, 9, 9, strength * 0.8f);
   const content::Palette555 palette =
-      light::RampPalette({{0, 0, 0}, {14, 34, 90}, {50, 110, 210}, {150, 210, 255}, {240, 250, 255}});
+      colour == Glow::Ember ? light::RampPalette({{0, 0, 0}, {70, 8, 16}, {170, 36, 24}, {250, 128, 52}, {255, 226, 170}})
+                            : light::RampPalette({{0, 0, 0}, {14, 34, 90}, {50, 110, 210}, {150, 210, 255}, {240, 250, 255}});
+  const Art art = Crop(light::Quantise(glow), feetX, kFeetY);
+  return content::EncodePaletteSprite(art.image, palette, art.hotX, art.hotY);
+}
+
+// Where a blow splits the ground: a flash at the point, a ring of dust
+// light racing out along the ground and cracks of light running from it;
+// `t` from 0 (the impact) to 1 (faded).
+content::Bytes GroundShock(const Drawn& impact, float t, int feetX) {
+  light::Light glow(kCanvasW, kCanvasH);
+  const float x = static_cast<float>(feetX) + impact.bladeTip.x, y = static_cast<float>(kFeetY);
+  const float fade = 1.0f - t;
+  glow.Blob(x, y - 6, 26 + 30 * t, 16 + 12 * t, 1.6f * fade * fade);
+  glow.Ring(x, y, 14 + 56 * t, 5 + 4 * t, 1.1f * fade);
+  for (int k = 0; k < 7; ++k) {
+    const float a = 3.14159265f * (0.1f + 0.8f * static_cast<float>(k) / 6.0f) + (k % 2 ? 0.15f : -0.1f);
+    const float len = (30 + 12 * static_cast<float>(k % 3)) * (0.6f + 0.5f * t);
+    glow.Streak(x, y, x + std::cos(a) * len * (k % 2 ? 1.0f : -1.0f), y - std::sin(a) * len * 0.28f + 4, 2.0f, 0.7f * fade);
+  }
+  // Stones thrown up.
+  for (int k = 0; k < 9; ++k) {
+    const float dx = (static_cast<float>(k) - 4.0f) * 9.0f, rise = (30 + 7.0f * static_cast<float>((k * 5) % 4)) * t;
+    glow.Blob(x + dx * (0.6f + t), y - rise + 40 * t * t, 3, 3, 0.9f * fade);
+  }
+  const content::Palette555 palette =
+      light::RampPalette({{0, 0, 0}, {60, 30, 10}, {150, 84, 34}, {236, 170, 90}, {255, 240, 200}});
   const Art art = Crop(light::Quantise(glow), feetX, kFeetY);
   return content::EncodePaletteSprite(art.image, palette, art.hotX, art.hotY);
 }
@@ -360,8 +486,8 @@ std::vector<DataFile> BuildFighterSet(u32 setNumber) {
   }
   add(1, hurt, {});
 
-  // 2, 3: the two strikes.
-  const int frames = plan->party ? 11 : 10;
+  // 2, 3: the two strikes; the chief's are slower and heavier.
+  const int frames = plan->party ? 11 : c.design.strike == Strike::Cleave ? 14 : 10;
   for (int which = 0; which < 2; ++which) {
     const Attack attack = AttackOf(c.design, which, frames);
     std::vector<Drawn> drawn;
@@ -369,13 +495,20 @@ std::vector<DataFile> BuildFighterSet(u32 setNumber) {
     std::vector<content::PoseFrame> pose;
     for (int i = 0; i < frames; ++i) {
       content::PoseFrame frame{drawn[static_cast<std::size_t>(i)].sprite, std::nullopt};
-      if (attack.trail && i > 0) {
+      if (attack.trail != Glow::None && i > 0) {
         // The arc glows from the frame before a blow to the one after it.
         int nearest = 99;
         for (int h : attack.hits) nearest = std::min(nearest, std::abs(i - h));
         if (nearest <= 1)
           frame.second = BladeTrail(drawn[static_cast<std::size_t>(i - 1)], drawn[static_cast<std::size_t>(i)],
-                                    nearest == 0 ? 1.0f : 0.55f, viewer.view.feetX);
+                                    nearest == 0 ? 1.0f : 0.55f, viewer.view.feetX, attack.trail);
+      }
+      if (attack.shock >= 0) {
+        // From the blow on, for a few frames.
+        const int since = i - attack.shock;
+        if (since >= 0 && since < 4)
+          frame.second = GroundShock(drawn[static_cast<std::size_t>(attack.shock)], static_cast<float>(since) / 4.0f,
+                                     viewer.view.feetX);
       }
       pose.push_back(std::move(frame));
     }

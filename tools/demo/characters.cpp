@@ -1,5 +1,6 @@
-// The demo's people: the hero, his two companions, three villagers and a
-// bandit, each built from a skeleton posed frame by frame and dressed in
+// The demo's people: the hero, his two companions, the villagers, the
+// elder and his granddaughter, the woodcutter, a bandit, the bandits' chief
+// and a guard of their fort, each built from a skeleton posed frame by frame and dressed in
 // ellipsoids, rendered in the eight facings with the five actions.
 #include <algorithm>
 #include <cmath>
@@ -119,55 +120,152 @@ Character MakeCharacter(u32 shape) {
       d.gesture = Gesture::Salute;
       d.strike = Strike::Punch;
       break;
-    case 60:  // a farmer in a straw hat
-      CommonMaterials(c, C(196, 132, 88));
-      d.hairColour = p.Ramp(C(12, 10, 10), C(40, 32, 28), C(92, 80, 70), 6);
-      d.top = p.Ramp(C(64, 60, 40), C(140, 134, 96), C(206, 202, 160), 7);
-      d.trim = d.top;
-      d.sash = p.Ramp(C(50, 32, 20), C(120, 84, 50), C(180, 140, 96), 6);
-      d.legs = p.Ramp(C(40, 50, 66), C(90, 110, 136), C(160, 180, 200), 6);
-      d.shoes = p.Ramp(C(60, 44, 24), C(140, 110, 64), C(210, 182, 120), 5);
-      d.hatColour = p.Ramp(C(96, 72, 28), C(208, 172, 90), C(255, 236, 168), 7);
-      d.hair = Hair::Short;
-      d.hat = Hat::Straw;
-      d.gesture = Gesture::Wave;
-      d.strike = Strike::Hop;
-      break;
-    case 61:  // a merchant in green silk
-      CommonMaterials(c, C(232, 178, 136));
-      d.bulk = 1.2f;
-      d.belly = 1.6f;
-      d.hairColour = p.Ramp(C(12, 10, 14), C(36, 30, 36), C(90, 80, 90), 6);
-      d.top = p.Ramp(C(14, 52, 40), C(40, 132, 96), C(150, 220, 170), 8);
-      d.trim = p.Ramp(C(96, 64, 10), C(214, 166, 52), C(255, 234, 150), 6);
-      d.sash = d.trim;
-      d.legs = d.top;
-      d.shoes = p.Ramp(C(10, 10, 12), C(36, 34, 40), C(90, 88, 96), 5);
-      d.hatColour = p.Ramp(C(10, 10, 14), C(40, 38, 48), C(110, 104, 120), 6);
-      d.robe = 1.0f;
-      d.robeFlare = 1.1f;
-      d.wideSleeves = true;
-      d.hair = Hair::Short;
-      d.hat = Hat::Cap;
-      d.gesture = Gesture::Salute;
-      d.strike = Strike::Hop;
-      break;
-    case 62:  // an old woman with a cane
+    case 60:  // 王大娘: an old woman, stooped over her cane, an apron over her skirt
       CommonMaterials(c, C(214, 160, 124));
       d.scale = 0.86f;
-      d.hunch = 0.32f;
+      d.hunch = 0.3f;
       d.hairColour = p.Ramp(C(100, 100, 108), C(186, 184, 190), C(250, 250, 250), 6);
       d.top = p.Ramp(C(44, 22, 52), C(110, 62, 120), C(186, 140, 190), 7);
       d.trim = p.Ramp(C(120, 110, 90), C(210, 200, 170), C(250, 246, 226), 6);
       d.sash = d.trim;
       d.legs = p.Ramp(C(20, 20, 32), C(56, 54, 80), C(110, 108, 140), 6);
       d.shoes = p.Ramp(C(10, 10, 10), C(36, 32, 30), C(84, 76, 70), 5);
+      d.apronColour = p.Ramp(C(40, 60, 88), C(96, 128, 168), C(176, 204, 232), 6);
       d.robe = 1.5f;
       d.robeFlare = 1.2f;
+      d.apron = true;
       d.hair = Hair::GreyBun;
       d.cane = true;
-      d.gesture = Gesture::Nod;
+      d.gesture = Gesture::Wave;
       d.strike = Strike::Hop;
+      break;
+    case 61:  // 李漁夫: a fisherman in a bamboo hat, sleeves rolled up, his rod on his shoulder
+      CommonMaterials(c, C(188, 122, 80));
+      d.bulk = 1.06f;
+      d.hairColour = p.Ramp(C(12, 10, 10), C(40, 32, 28), C(92, 80, 70), 6);
+      d.beardColour = d.hairColour;
+      d.top = p.Ramp(C(30, 48, 66), C(70, 106, 136), C(150, 184, 206), 7);
+      d.trim = p.Ramp(C(60, 56, 46), C(150, 142, 120), C(220, 214, 190), 6);
+      d.sash = p.Ramp(C(50, 32, 20), C(120, 84, 50), C(180, 140, 96), 6);
+      d.legs = p.Ramp(C(62, 58, 50), C(140, 134, 116), C(206, 200, 180), 6);
+      d.shoes = p.Ramp(C(60, 44, 24), C(140, 110, 64), C(210, 182, 120), 5);
+      d.hatColour = p.Ramp(C(96, 72, 28), C(208, 172, 90), C(255, 236, 168), 7);
+      d.bareArms = true;
+      d.hair = Hair::Short;
+      d.hat = Hat::Straw;
+      d.rod = true;
+      d.gesture = Gesture::Wave;
+      d.strike = Strike::Hop;
+      break;
+    case 62:  // 小順子: a boy of eight, a tuft of hair, a red jacket
+      CommonMaterials(c, C(232, 176, 136));
+      d.scale = 0.7f;
+      d.head = 1.18f;
+      d.bulk = 0.95f;
+      d.hairColour = p.Ramp(C(10, 8, 10), C(36, 30, 32), C(96, 86, 90), 6);
+      d.top = p.Ramp(C(96, 20, 12), C(212, 66, 36), C(255, 160, 110), 7);
+      d.trim = p.Ramp(C(120, 90, 10), C(236, 190, 60), C(255, 240, 160), 6);
+      d.sash = d.trim;
+      d.legs = p.Ramp(C(20, 30, 60), C(56, 78, 140), C(130, 156, 210), 6);
+      d.shoes = p.Ramp(C(10, 10, 10), C(40, 34, 34), C(96, 84, 80), 5);
+      d.hair = Hair::Tuft;
+      d.gesture = Gesture::Wave;
+      d.strike = Strike::Hop;
+      break;
+    case 63:  // 村長: the village elder, a white beard, a long robe, a tall staff
+      CommonMaterials(c, C(214, 158, 120));
+      d.scale = 0.98f;
+      d.hunch = 0.12f;
+      d.hairColour = p.Ramp(C(130, 130, 136), C(214, 214, 218), C(255, 255, 255), 6);
+      d.beardColour = d.hairColour;
+      d.top = p.Ramp(C(50, 24, 22), C(122, 62, 50), C(196, 132, 110), 8);
+      d.trim = p.Ramp(C(120, 106, 70), C(214, 196, 150), C(252, 244, 214), 6);
+      d.sash = p.Ramp(C(20, 20, 22), C(58, 56, 60), C(120, 116, 118), 6);
+      d.legs = d.top;
+      d.shoes = p.Ramp(C(10, 10, 10), C(36, 32, 30), C(84, 76, 70), 5);
+      d.robe = 0.8f;
+      d.robeFlare = 1.2f;
+      d.wideSleeves = true;
+      d.hair = Hair::GreyBun;
+      d.beard = true;
+      d.staff = true;
+      d.gesture = Gesture::Salute;
+      d.strike = Strike::Hop;
+      break;
+    case 64:  // 小蝶: a girl of twelve, two buns with ribbons, a rose jacket
+      CommonMaterials(c, C(240, 188, 154));
+      d.scale = 0.8f;
+      d.head = 1.1f;
+      d.bulk = 0.84f;
+      d.hairColour = p.Ramp(C(10, 8, 12), C(36, 28, 38), C(104, 86, 110), 6);
+      d.top = p.Ramp(C(120, 30, 60), C(232, 96, 136), C(255, 196, 214), 8);
+      d.trim = p.Ramp(C(150, 110, 10), C(248, 206, 70), C(255, 246, 180), 6);
+      d.sash = p.Ramp(C(30, 96, 80), C(80, 180, 146), C(180, 246, 216), 6);
+      d.legs = p.Ramp(C(30, 90, 76), C(84, 170, 140), C(180, 240, 212), 6);
+      d.shoes = p.Ramp(C(90, 40, 60), C(170, 82, 110), C(230, 150, 170), 5);
+      d.hair = Hair::TwinBuns;
+      d.gesture = Gesture::Wave;
+      d.strike = Strike::Hop;
+      break;
+    case 65:  // 老樵夫: the old woodcutter, a straw hat, a grey beard, firewood on his back
+      CommonMaterials(c, C(184, 124, 82));
+      d.hunch = 0.1f;
+      d.hairColour = p.Ramp(C(84, 80, 78), C(160, 156, 150), C(228, 224, 216), 6);
+      d.beardColour = d.hairColour;
+      d.top = p.Ramp(C(52, 44, 30), C(118, 100, 70), C(186, 166, 126), 7);
+      d.trim = p.Ramp(C(40, 52, 30), C(92, 112, 70), C(160, 180, 120), 6);
+      d.sash = d.trim;
+      d.legs = p.Ramp(C(40, 34, 26), C(96, 84, 62), C(160, 146, 116), 6);
+      d.shoes = p.Ramp(C(60, 44, 24), C(140, 110, 64), C(210, 182, 120), 5);
+      d.hatColour = p.Ramp(C(90, 66, 26), C(190, 156, 80), C(246, 224, 156), 7);
+      d.hair = Hair::Short;
+      d.hat = Hat::Straw;
+      d.beard = true;
+      d.bundle = true;
+      d.gesture = Gesture::Wave;
+      d.strike = Strike::Hop;
+      break;
+    case 131:  // 黑風寨主: the bandits' chief, huge, shaven, bearded, a black coat trimmed with fur, a great sabre
+      CommonMaterials(c, C(160, 100, 66));
+      d.scale = 1.16f;
+      d.head = 0.86f;
+      d.bulk = 1.4f;
+      d.belly = 0.7f;
+      d.hairColour = p.Ramp(C(6, 6, 8), C(26, 22, 22), C(70, 62, 60), 6);
+      d.beardColour = d.hairColour;
+      d.top = p.Ramp(C(8, 8, 12), C(34, 34, 44), C(92, 92, 110), 8);
+      d.trim = p.Ramp(C(60, 8, 8), C(140, 24, 20), C(220, 80, 60), 6);
+      d.sash = p.Ramp(C(80, 50, 8), C(180, 130, 40), C(250, 214, 120), 6);
+      d.legs = p.Ramp(C(14, 12, 12), C(44, 40, 40), C(96, 90, 88), 6);
+      d.shoes = p.Ramp(C(20, 12, 8), C(60, 40, 26), C(120, 90, 60), 5);
+      d.furColour = p.Ramp(C(34, 28, 22), C(96, 84, 70), C(180, 168, 148), 7);
+      d.robe = 5.0f;
+      d.robeFlare = 1.25f;
+      d.fur = true;
+      d.hair = Hair::Bald;
+      d.beard = true;
+      d.blade = true;
+      d.broadBlade = true;
+      d.bladeLength = 1.3f;
+      d.gesture = Gesture::Taunt;
+      d.strike = Strike::Cleave;
+      break;
+    case 132:  // a guard of the Black Wind band: a black headband, a dark jacket, a spear
+      CommonMaterials(c, C(198, 136, 96));
+      d.bulk = 1.08f;
+      d.hairColour = p.Ramp(C(8, 8, 10), C(30, 26, 26), C(78, 70, 66), 6);
+      d.top = p.Ramp(C(16, 18, 24), C(52, 58, 72), C(120, 128, 146), 7);
+      d.trim = p.Ramp(C(10, 10, 12), C(36, 36, 40), C(90, 90, 96), 6);
+      d.sash = p.Ramp(C(70, 10, 10), C(160, 30, 24), C(236, 96, 70), 6);
+      d.legs = p.Ramp(C(50, 46, 40), C(116, 108, 94), C(184, 176, 160), 6);
+      d.shoes = p.Ramp(C(12, 10, 10), C(40, 34, 32), C(96, 84, 80), 5);
+      d.hatColour = p.Ramp(C(4, 4, 6), C(24, 24, 30), C(80, 80, 92), 6);
+      d.hair = Hair::Short;
+      d.hat = Hat::Headband;
+      d.spear = true;
+      d.blade = true;
+      d.gesture = Gesture::Taunt;
+      d.strike = Strike::Spear;
       break;
     case 130:  // a bandit with a sabre
     default:
@@ -237,7 +335,7 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
   const float hipHalf = 2.6f * s * d.bulk;
   const float torsoLen = 13.0f * s, shoulderHalf = 5.4f * s * d.bulk;
   const float upperArm = 6.4f * s, foreArm = 6.0f * s;
-  const float headR = 5.0f * s;
+  const float headR = 5.0f * s * d.head;
   const float side[2] = {-1.0f, 1.0f};
 
   // Legs first, to find how far the pelvis sits above the ground.
@@ -294,6 +392,14 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
   // The sash round the waist.
   f.Ellipsoid(waist + torso({0, 0.3f * d.belly, -0.6f * s}), torso({3.8f * s * d.bulk + 0.3f * d.belly, 0, 0}),
               torso({0, 2.8f * s * d.bulk + 0.8f * d.belly, 0}), torso({0, 0, 1.25f * s}), d.sash, kTorso);
+  if (d.fur) {  // a collar of fur over the shoulders
+    for (int k = 0; k < 16; ++k) {
+      const float a = 2.0f * kPi * static_cast<float>(k) / 16.0f;
+      const float front = std::max(0.0f, std::sin(a));  // thinner where the coat opens at the chest
+      f.Sphere(pelvis + torso({std::cos(a) * 4.3f * s * d.bulk, std::sin(a) * 2.9f * s * d.bulk, torsoLen - 0.4f * s - front * 0.8f * s}),
+               (2.2f - 0.6f * front) * s, d.furColour, kTorso);
+    }
+  }
   if (d.bareArms) {  // a sleeveless vest: the shoulders are cloth, the rest skin
     f.Sphere(shoulder[0], 2.4f * s, d.top, kTorso);
     f.Sphere(shoulder[1], 2.4f * s, d.top, kTorso);
@@ -320,8 +426,20 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
       const float r = (3.6f * s * d.bulk + 0.3f * d.belly) + t * (1.8f * s * d.robeFlare + d.robeFlare) ;
       f.Ellipsoid(centre, {r, 0, 0}, {0, r * 0.8f + spread, 0}, {0, 0, 1.2f}, d.top, kRobe);
       f.last().upright = 1.0f;
-      if (k == rings) f.Ellipsoid(centre + V3{0, 0, 0.5f}, {r + 0.25f, 0, 0}, {0, r * 0.8f + spread + 0.25f, 0}, {0, 0, 0.6f},
-                                  d.trim, kRobe);
+      if (d.apron && t < 0.8f) {  // the apron lies over the skirt's front
+        f.Ellipsoid(centre + V3{0, r * 0.8f + spread - 0.2f, 0}, {r * (0.5f + 0.15f * t), 0, 0}, {0, 0.7f, 0}, {0, 0, 1.2f},
+                    d.apronColour, kRobe);
+        f.last().upright = 1.0f;
+      }
+      if (k == rings && d.fur) {
+        for (int j = 0; j < 30; ++j) {
+          const float a = 2.0f * kPi * static_cast<float>(j) / 30.0f;
+          const float tuft = 1.0f + 0.25f * static_cast<float>((j * 7) % 3);
+          f.Sphere(centre + V3{std::cos(a) * r, std::sin(a) * (r * 0.8f + spread), 0.6f}, 1.25f * s * tuft, d.furColour, kRobe);
+        }
+      } else if (k == rings) {
+        f.Ellipsoid(centre + V3{0, 0, 0.5f}, {r + 0.25f, 0, 0}, {0, r * 0.8f + spread + 0.25f, 0}, {0, 0, 0.6f}, d.trim, kRobe);
+      }
     }
   }
 
@@ -342,7 +460,8 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
       f.Sphere(elbowP[i] + lower * (foreArm * 0.74f), 2.5f * s, d.trim, g);
     } else {
       f.Limb(elbowP[i], hand[i] - lower * 0.8f, 1.7f * s, 1.45f * s, d.bareArms ? d.skin : d.top, g);
-      if (!d.bareArms) f.Sphere(hand[i] - lower * 1.3f, 1.6f * s, d.trim, g);
+      if (d.fur) f.Sphere(hand[i] - lower * 1.5f, 1.95f * s, d.furColour, g);
+      else if (!d.bareArms) f.Sphere(hand[i] - lower * 1.3f, 1.6f * s, d.trim, g);
     }
     if (d.bareArms) f.Sphere(hand[i] - lower * 1.3f, 1.55f * s, d.trim, g);  // wrist wraps
     f.Sphere(hand[i], 1.45f * s, d.skin, g);
@@ -352,12 +471,17 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
   const V3 headC = neck + torso(RotX(V3{0, 0.4f * s, headR * 0.95f}, pose.nod));
   auto head = [&](V3 v) { return headC + torso(RotX(v, pose.nod)); };
   f.Limb(neck - torso({0, 0, 1.0f}), headC, 1.6f * s, 1.6f * s, d.skin, kHead);
-  f.Sphere(headC, headR, d.skin, kHead);
+  f.Sphere(headC, headR, d.skin, kHead, d.hair == Hair::Bald ? 0.35f : 0.0f);
   // Eyes: two dark dots on the face.
   for (float x : {-1.7f, 1.7f}) f.Sphere(head({x * s, headR * 0.86f, 0.1f * s}), 0.8f * s, d.eye, kHead);
   f.Sphere(head({0, headR * 0.96f, -0.9f * s}), 0.7f * s, d.skin, kHead);  // the nose
   // The hair: a cap over the top and the back (thinner for grey hair drawn back).
-  if (d.hair == Hair::GreyBun)
+  if (d.hair == Hair::Bald) {
+    // A shaven head: a dark shadow of stubble at the back, a knot of hair on the crown.
+    f.Ellipsoid(head({0, -1.6f * s, -0.2f * s}), head({headR * 0.9f, 0, 0}) - headC, head({0, headR * 0.75f, 0}) - headC,
+                head({0, 0, headR * 0.7f}) - headC, d.hairColour, kHead, 0.1f);
+    f.Sphere(head({0, -headR * 0.45f, headR * 0.92f}), 1.3f * s, d.hairColour, kHead, 0.3f);
+  } else if (d.hair == Hair::GreyBun)
     f.Ellipsoid(head({0, -1.4f * s, 1.6f * s}), head({headR + 0.1f, 0, 0}) - headC, head({0, headR * 0.9f, 0}) - headC,
                 head({0, 0, headR * 0.8f}) - headC, d.hairColour, kHead, 0.2f);
   else
@@ -376,7 +500,17 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
     case Hair::GreyBun:
       f.Sphere(head({0, -1.5f * s, headR + 0.6f * s}), 1.9f * s, d.hairColour, kHead, 0.2f);
       break;
+    case Hair::TwinBuns:
+      for (float x : {-1.0f, 1.0f}) {
+        f.Sphere(head({x * 3.0f * s, -0.8f * s, headR * 0.82f}), 1.9f * s, d.hairColour, kHead, 0.25f);
+        f.Sphere(head({x * 3.9f * s, -0.3f * s, headR * 0.55f}), 0.9f * s, d.trim, kHead, 0.3f);  // a ribbon
+      }
+      break;
+    case Hair::Tuft:
+      f.Sphere(head({0, 1.2f * s, headR + 0.2f * s}), 1.5f * s, d.hairColour, kHead, 0.25f);
+      break;
     case Hair::Short:
+    case Hair::Bald:
       break;
     case Hair::Shaggy:
       for (int k = 0; k < 5; ++k) {
@@ -423,14 +557,49 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
       f.Limb(at - dir * 5.2f, at - dir * 8.6f, 0.75f * s, 0.75f * s, d.sash, kCane);
     }
   }
-  if (d.blade && pose.swordOut >= 0.5f) {
+  if (d.spear) {
+    // At rest it stands upright by the right hand, its butt on the ground;
+    // levelled, it runs along the forearm, the point well ahead.
+    const V3 grip = hand[1];
+    V3 butt, tip;
+    if (pose.swordOut >= 0.5f) {
+      const V3 dir = Normalised(torso(LimbDir(pose.armSwing[1] + pose.elbow[1] + pose.swordPitch, pose.armOut[1] * 0.6f, 1)));
+      butt = grip - dir * 11.0f * s;
+      tip = grip + dir * 21.0f * s;
+    } else {
+      butt = {grip.x + 0.3f * s, grip.y + 0.6f * s, 0.3f};
+      tip = butt + V3{0, 0.4f * s, 47.0f * s};
+    }
+    const V3 along = Normalised(tip - butt);
+    f.Limb(butt, tip - along * 3.2f * s, 0.55f * s, 0.5f * s, d.wood, kBlade);
+    f.Sphere(tip - along * 3.4f * s, 1.2f * s, d.sash, kBlade);  // the tassel
+    f.Limb(tip - along * 3.2f * s, tip, 0.8f * s, 0.15f * s, d.metal, kBlade, 0.9f);
+    if (reach) {
+      reach->bladeBase = tip - along * 8.0f * s;
+      reach->bladeTip = tip;
+    }
+  } else if (d.blade && pose.swordOut >= 0.5f) {
     const V3 grip = hand[1];
     const V3 dir = Normalised(torso(LimbDir(pose.armSwing[1] + pose.elbow[1] + pose.swordPitch, pose.armOut[1] * 0.6f, 1)));
     f.Limb(grip - dir * 2.0f, grip + dir * 0.8f, 0.75f * s, 0.75f * s, d.broadBlade ? d.wood : d.sash, kBlade);
     f.Sphere(grip + dir * 1.2f, 1.25f * s, d.hilt, kBlade, 0.6f);
-    const float len = (d.broadBlade ? 14.0f : 16.0f) * s;
-    f.Limb(grip + dir * 1.8f, grip + dir * len, d.broadBlade ? 1.2f * s : 0.65f * s, d.broadBlade ? 0.9f * s : 0.35f * s,
-           d.metal, kBlade, 0.9f);
+    const float len = (d.broadBlade ? 14.0f : 16.0f) * s * d.bladeLength;
+    if (d.broadBlade) {
+      // A sabre: a flat blade, broadest near its point, its back curving
+      // away from the edge, which leads the swing.
+      const V3 edge = Normalised(torso(LimbDir(pose.armSwing[1] + pose.elbow[1] + pose.swordPitch + kPi / 2, pose.armOut[1] * 0.6f, 1)));
+      const V3 flat = Normalised(Cross(dir, edge));
+      const float wide = 1.3f * s * (0.8f + 0.5f * (d.bladeLength - 1.0f));
+      const int steps = static_cast<int>(len / (0.35f * s));
+      for (int k = 0; k <= steps; ++k) {
+        const float u = static_cast<float>(k) / static_cast<float>(steps);
+        const float w = wide * (0.75f + 0.45f * u) * (u > 0.9f ? std::sqrt(std::max(0.0f, (1.0f - u) / 0.1f)) : 1.0f);
+        const V3 at = grip + dir * (1.8f + (len - 1.8f) * u) - edge * (0.9f * s * u * u) + edge * (0.25f * w);
+        f.Ellipsoid(at, dir * (0.3f * s), edge * std::max(0.2f * s, w), flat * (0.28f * s), d.metal, kBlade, 0.7f);
+      }
+    } else {
+      f.Limb(grip + dir * 1.8f, grip + dir * len, 0.65f * s, 0.35f * s, d.metal, kBlade, 0.9f);
+    }
     if (reach) {
       reach->bladeBase = grip + dir * 1.8f;
       reach->bladeTip = grip + dir * len;
@@ -447,6 +616,30 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
     const V3 foot{hand[1].x + 0.5f, hand[1].y + 1.5f, 0.0f};
     f.Limb(top, foot, 0.75f * s, 0.6f * s, d.wood, kCane);
     f.Sphere(top + V3{0, 0, 0.6f}, 1.1f * s, d.wood, kCane);
+  }
+  if (d.staff) {  // taller than its bearer, planted ahead of him, a gourd tied below its head
+    const V3 foot{hand[1].x + 1.4f * s, hand[1].y + 2.2f * s, 0.0f};
+    const V3 top = foot + Normalised(hand[1] - foot) * 47.0f * s;
+    f.Limb(foot, top, 0.6f * s, 0.75f * s, d.wood, kCane);
+    f.Sphere(top, 1.2f * s, d.wood, kCane);
+    f.Sphere(top + V3{0.9f * s, 0.6f * s, -3.0f * s}, 1.25f * s, d.hilt, kCane, 0.4f);
+    f.Sphere(top + V3{0.9f * s, 0.6f * s, -1.5f * s}, 0.8f * s, d.hilt, kCane, 0.4f);
+  }
+  if (d.rod) {  // over the right shoulder, the line hanging from its tip
+    const V3 dir = torso(Normalised({0.22f, -0.5f, 0.84f}));
+    const V3 tip = hand[1] + dir * 26.0f * s;
+    f.Limb(hand[1] - dir * 2.0f * s, tip, 0.5f * s, 0.22f * s, d.wood, kCane);
+    f.Limb(tip, tip + V3{0, 0, -7.0f * s}, 0.16f * s, 0.16f * s, d.trim, kCane);
+  }
+  if (d.bundle) {  // firewood tied across the back
+    for (int k = 0; k < 4; ++k) {
+      const float z = (7.5f + 1.7f * static_cast<float>(k)) * s;
+      const float dy = (k % 2) * 0.9f * s;
+      f.Limb(pelvis + torso({-5.2f * s, -3.4f * s * d.bulk - dy, z}), pelvis + torso({5.4f * s, -3.4f * s * d.bulk - dy, z + 0.8f * s}),
+             0.95f * s, 0.85f * s, d.wood, kCane);
+    }
+    f.Limb(pelvis + torso({0.3f * s, -4.5f * s * d.bulk, 6.5f * s}), pelvis + torso({0.3f * s, -4.5f * s * d.bulk, 14.0f * s}),
+           0.5f * s, 0.5f * s, d.trim, kCane);
   }
   (void)foreDir;
   (void)elbowP;
@@ -480,7 +673,32 @@ Pose Standing(const Design& d, float t) {
     p.armSwing[1] = 0.5f;
     p.elbow[1] = 0.5f;
   }
-  if (d.strike == Strike::Sabre) p.stance = 0.25f;
+  if (d.staff) {  // the right hand out on the staff
+    p.armSwing[1] = 0.45f;
+    p.armOut[1] = 0.5f;
+    p.elbow[1] = 0.9f;
+  }
+  if (d.spear) {  // the right hand holds the spear upright
+    p.armSwing[1] = 0.35f;
+    p.armOut[1] = 0.3f;
+    p.elbow[1] = 0.85f;
+  }
+  if (d.rod) {  // the right hand at the shoulder, on the rod
+    p.armSwing[1] = 0.55f;
+    p.armOut[1] = 0.25f;
+    p.elbow[1] = 1.7f;
+  }
+  if (d.strike == Strike::Sabre || d.strike == Strike::Spear) p.stance = 0.25f;
+  if (d.strike == Strike::Cleave) {  // feet planted wide, the great sabre held low at his side
+    p.stance = 0.4f;
+    p.swordOut = 1;
+    p.armSwing[1] = 0.25f;
+    p.armOut[1] = 0.3f;
+    p.elbow[1] = 0.35f;
+    p.swordPitch = 0.2f;
+    p.armOut[0] = 0.45f;
+    p.elbow[0] = 0.7f;
+  }
   if (d.beard && d.strike == Strike::Punch) {  // hands clasped behind
     p.armSwing[0] = p.armSwing[1] = -0.35f;
     p.elbow[0] = p.elbow[1] = 0.9f;
@@ -511,6 +729,23 @@ Pose Walking(const Design& d, float t, bool run) {
     p.armSwing[1] = 0.5f + 0.15f * std::sin(a);
     p.elbow[1] = 0.5f;
   }
+  if (d.staff || d.spear) {
+    p.armSwing[1] = (d.staff ? 0.45f : 0.35f) + 0.1f * std::sin(a);
+    p.armOut[1] = d.staff ? 0.5f : 0.3f;
+    p.elbow[1] = d.staff ? 0.9f : 0.85f;
+  }
+  if (d.rod) {
+    p.armSwing[1] = 0.55f;
+    p.armOut[1] = 0.25f;
+    p.elbow[1] = 1.7f;
+  }
+  if (d.strike == Strike::Cleave) {  // the great sabre carried at his side
+    p.swordOut = 1;
+    p.armSwing[1] = 0.25f + 0.1f * std::sin(a);
+    p.armOut[1] = 0.3f;
+    p.elbow[1] = 0.35f;
+    p.swordPitch = 0.2f;
+  }
   if (d.sheath && !run) {
     p.armSwing[0] = 0.35f;
     p.armOut[0] = 0.42f;
@@ -538,12 +773,14 @@ Pose Gesturing(const Design& d, float t) {
       return Along({{0.0f, rest}, {0.22f, raised}, {0.45f, bow}, {0.7f, bow}, {0.85f, raised}, {1.0f, rest}}, t);
     }
     case Gesture::Wave: {
+      // With the right hand, unless it holds a cane, a staff or a rod.
+      const int w = d.cane || d.staff || d.rod || d.spear ? 0 : 1;
       Pose up = rest;
-      up.armSwing[1] = 2.2f;
-      up.armOut[1] = 0.7f;
-      up.elbow[1] = 0.5f;
+      up.armSwing[w] = 2.2f;
+      up.armOut[w] = 0.7f;
+      up.elbow[w] = 0.5f;
       Pose other = up;
-      other.elbow[1] = 1.1f;
+      other.elbow[w] = 1.1f;
       return Along({{0.0f, rest}, {0.2f, up}, {0.35f, other}, {0.5f, up}, {0.65f, other}, {0.8f, up}, {1.0f, rest}}, t);
     }
     case Gesture::Nod: {
@@ -577,7 +814,8 @@ Pose Striking(const Design& d, float t) {
   const Pose rest = Standing(d, 0);
   switch (d.strike) {
     case Strike::Sword:
-    case Strike::Sabre: {
+    case Strike::Sabre:
+    case Strike::Cleave: {
       Pose ready = rest;
       ready.swordOut = 1;
       ready.stance = 0.35f;
@@ -606,7 +844,37 @@ Pose Striking(const Design& d, float t) {
       cut.knee[1] = 0.5f;
       cut.armSwing[0] = -0.6f;
       cut.armOut[0] = 0.5f;
+      if (d.strike == Strike::Cleave) {  // a heavier blow: higher, further, lower
+        raise.armSwing[1] = 3.0f;
+        raise.lean = -0.22f;
+        cut.lean = 0.42f;
+        cut.stance = 0.6f;
+        cut.armSwing[1] = 0.7f;
+      }
       return Along({{0.0f, rest}, {0.12f, ready}, {0.35f, raise}, {0.5f, cut}, {0.75f, cut}, {0.9f, ready}, {1.0f, rest}}, t);
+    }
+    case Strike::Spear: {  // the spear levelled, then a lunging thrust
+      Pose ready = rest;
+      ready.swordOut = 1;
+      ready.stance = 0.45f;
+      ready.armSwing[1] = 1.0f;
+      ready.armOut[1] = 0.15f;
+      ready.elbow[1] = 1.3f;
+      ready.swordPitch = -0.75f;
+      ready.armSwing[0] = 0.9f;
+      ready.elbow[0] = 0.6f;
+      ready.twist = -0.3f;
+      Pose thrust = ready;
+      thrust.armSwing[1] = 1.5f;
+      thrust.elbow[1] = 0.1f;
+      thrust.swordPitch = -0.05f;
+      thrust.twist = 0.3f;
+      thrust.lean = 0.3f;
+      thrust.rootY = 3.0f;
+      thrust.legSwing[1] = 0.6f;
+      thrust.knee[1] = 0.5f;
+      thrust.legSwing[0] = -0.45f;
+      return Along({{0.0f, rest}, {0.2f, ready}, {0.45f, thrust}, {0.7f, thrust}, {0.85f, ready}, {1.0f, rest}}, t);
     }
     case Strike::Palm:
     case Strike::Punch: {
@@ -643,10 +911,11 @@ Pose Striking(const Design& d, float t) {
       up.knee[0] = up.knee[1] = 0.5f;
       up.legSwing[0] = up.legSwing[1] = 0.25f;
       up.nod = -0.2f;
-      if (d.cane) {
-        up.armSwing[1] = 0.8f;
+      if (d.cane || d.staff) {
+        up.armSwing[1] = d.staff ? 0.5f : 0.8f;
         up.lift = 1.5f;
       }
+      if (d.rod) up.armSwing[1] = 1.3f;
       return Along({{0.0f, rest}, {0.2f, crouch}, {0.45f, up}, {0.7f, crouch}, {1.0f, rest}}, t);
     }
   }
@@ -664,7 +933,7 @@ ShadowShape ShadowFor(const Design& d, const Pose& p) {
 using namespace people;
 
 const std::array<u32, kCharacterShapeCount>& CharacterShapes() {
-  static const std::array<u32, kCharacterShapeCount> shapes = {2, 3, 4, 60, 61, 62, 130};
+  static const std::array<u32, kCharacterShapeCount> shapes = {2, 3, 4, 60, 61, 62, 63, 64, 65, 130, 131, 132};
   return shapes;
 }
 

@@ -12,6 +12,7 @@
 #include "content/text_files.h"
 #include "demo/fonts.h"
 #include "demo/parallel.h"
+#include "demo/places.h"
 #include "world/map.h"
 #include "world/map_events.h"
 #include "world/map_people.h"
@@ -39,6 +40,8 @@ std::string DemoBig5Texts() {
   for (const std::string& line : LangLines()) all += line;
   if (auto name = content::Utf8ToBig5(kVillageName)) all += *name;
   if (auto name = content::Utf8ToBig5(kForestName)) all += *name;
+  if (auto name = content::Utf8ToBig5(kHallName)) all += *name;
+  if (auto name = content::Utf8ToBig5(kFortName)) all += *name;
   // The objects the map events give.
   if (auto names = content::Utf8ToBig5("金創藥清心散")) all += *names;
   // The engine's own messages: loading, objects received and used, members
@@ -59,10 +62,12 @@ std::string DemoBig5Texts() {
 
 std::vector<content::StageNameEntry> DemoStageNames() {
   // The label of each of the demo's maps.
-  const std::string village = content::Utf8ToBig5(kVillageName).value_or("");
-  const std::string forest = content::Utf8ToBig5(kForestName).value_or("");
-  return {{static_cast<u8>(village.size() / 2), static_cast<u16>(kVillageMap), village},
-          {static_cast<u8>(forest.size() / 2), static_cast<u16>(kForestMap), forest}};
+  std::vector<content::StageNameEntry> names;
+  for (auto [map, utf8] : {std::pair{kVillageMap, kVillageName}, {kForestMap, kForestName}, {kHallMap, kHallName}, {kFortMap, kFortName}}) {
+    const std::string name = content::Utf8ToBig5(utf8).value_or("");
+    names.push_back({static_cast<u8>(name.size() / 2), static_cast<u16>(map), name});
+  }
+  return names;
 }
 
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
@@ -70,9 +75,9 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
 
   // Everything is drawn first, the pieces side by side (each job fills only
   // its own result; the longest go first), then written in a fixed order.
-  MapFiles village, forest;
-  VillagePeopleFiles people, forestPeople;
-  content::Bytes villageEvents, forestEvents;
+  MapFiles village, forest, hall, fort;
+  VillagePeopleFiles people, forestPeople, hallPeople, fortPeople;
+  content::Bytes villageEvents, forestEvents, hallEvents, fortEvents;
   WorldCursorFiles cursor;
   content::Bytes peopleTable, objectTable, moveTable;
   InterfaceFiles interface;
@@ -86,10 +91,10 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   const auto& shapes = CharacterShapes();
   std::vector<CharacterFiles> characters(shapes.size());
   FontFile battleFont;
-  std::vector<DataFile> battleFiles, battlePanel, hitSparks, portraits;
+  std::vector<DataFile> battleFiles, battlePanel, hitSparks, portraits, battleEffects;
   const std::vector<u32> battleSets = BattleSpriteSets();
   std::vector<std::vector<DataFile>> fighters(battleSets.size());
-  std::vector<std::vector<DataFile>> backgrounds(2);
+  std::vector<std::vector<DataFile>> backgrounds(3);
   std::vector<DataFile> menus, menuPortraits;
   std::vector<DataFile> effectSounds, shopButtons, titleButtons;
   DataFile titleBackground;
@@ -106,6 +111,16 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
     forest = BuildForestPath();
     forestEvents = AddForestEvents(forest);
     forestPeople = BuildForestPeople(forest.cells);
+  });
+  jobs.push_back([&] {
+    hall = BuildHall();
+    hallEvents = AddHallEvents(hall);
+    hallPeople = BuildHallPeople(hall.cells);
+  });
+  jobs.push_back([&] {
+    fort = BuildFort();
+    fortEvents = AddFortEvents(fort);
+    fortPeople = BuildFortPeople(fort.cells);
   });
   jobs.push_back([&] { menus = BuildMenuArt(); });
   for (std::size_t i = 0; i < tracks.size(); ++i) jobs.push_back([&, i] { music[i] = BuildMusicTrack(tracks[i]); });
@@ -126,6 +141,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   });
   for (std::size_t i = 0; i < shapes.size(); ++i) jobs.push_back([&, i] { characters[i] = BuildCharacter(shapes[i]); });
   jobs.push_back([&] { menuPortraits = BuildMenuPortraits(); });
+  jobs.push_back([&] { battleEffects = BuildBattleEffects(); });
   jobs.push_back([&] { effects = BuildEffectSets(); });
   jobs.push_back([&] { story = BuildStory(); });
   jobs.push_back([&] {
@@ -149,6 +165,14 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   content::WriteFileBytes(mapDir / content::GamePath(EventFileName(kForestMap)).filename(), forestEvents);
   content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kForestMap)).filename(), forestPeople.people);
   content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kForestMap)).filename(), forestPeople.talk);
+  WriteMap(out, kHallMap, hall);
+  content::WriteFileBytes(mapDir / content::GamePath(EventFileName(kHallMap)).filename(), hallEvents);
+  content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kHallMap)).filename(), hallPeople.people);
+  content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kHallMap)).filename(), hallPeople.talk);
+  WriteMap(out, kFortMap, fort);
+  content::WriteFileBytes(mapDir / content::GamePath(EventFileName(kFortMap)).filename(), fortEvents);
+  content::WriteFileBytes(mapDir / content::GamePath(PeopleFileName(kFortMap)).filename(), fortPeople.people);
+  content::WriteFileBytes(mapDir / content::GamePath(TalkFileName(kFortMap)).filename(), fortPeople.talk);
   // The map folder is one folder whatever the case the game names it in.
   content::WriteFileText(out / "map" / "stageName.lst", content::EncodeStageNames(DemoStageNames()));
   content::WriteFileBytes(out / kCursorImagesPath, cursor.images);
@@ -196,6 +220,7 @@ void MakeDemo(const std::filesystem::path& out, const DemoOptions& options) {
   write(hitSparks);
   for (const auto& f : fighters) write(f);
   write(portraits);
+  write(battleEffects);
 
   write(shopButtons);
   // The title and the ending's credits.

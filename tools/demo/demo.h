@@ -39,7 +39,7 @@ inline constexpr u8 kAuntieWangShape = 60;
 inline constexpr u8 kFishermanLiShape = 61;
 inline constexpr u8 kShunziShape = 62;
 inline constexpr u8 kBanditShape = 130;
-inline constexpr u8 kWoodcutterShape = 60;  // the pine wood's woodcutter, in working clothes
+inline constexpr u8 kWoodcutterShape = 65;  // the pine wood's old woodcutter, firewood on his back
 inline constexpr u32 kHeardOfBanditFlag = 101;  // set by Auntie Wang's first talk
 struct VillagePeopleFiles {
   content::Bytes people;
@@ -51,6 +51,10 @@ VillagePeopleFiles BuildVillagePeople(const content::MapCells& cells);
 // The pine wood's one person, an old woodcutter strolling in the clearing
 // (Map\Sty00111, Map\Tlk00111).
 VillagePeopleFiles BuildForestPeople(const content::MapCells& cells);
+// The elder's hall's people (the elder and, once she is home, 小蝶) and the
+// fort's (the gatekeeper, two guards, 小蝶 in her cage and the chief).
+VillagePeopleFiles BuildHallPeople(const content::MapCells& cells);
+VillagePeopleFiles BuildFortPeople(const content::MapCells& cells);
 // The second map: a path through pine woods to a pond, joined to the
 // village's west road by map exits. Entry point 1 is where the path comes in
 // at the east edge, the others are in the clearing.
@@ -95,6 +99,16 @@ inline constexpr u32 kAfterOpeningScript = 3;
 inline constexpr int kAmbushBandX = 265;  // the band: x 264..265, y 255..260
 content::Bytes AddVillageEvents(MapFiles& village);
 content::Bytes AddForestEvents(MapFiles& forest);
+
+// The second act's maps (places.h has their numbers): the elder's hall, an
+// inside reached through the door of the biggest house behind the square,
+// and the Black Wind band's fort up a ravine north of the pine wood. Their
+// event files hold the exits; the village's door (its event 7) leads into
+// the hall, and the wood's north track (its event 4) up to the fort.
+MapFiles BuildHall();
+MapFiles BuildFort();
+content::Bytes AddHallEvents(MapFiles& hall);
+content::Bytes AddFortEvents(MapFiles& fort);
 
 // The world cursor: a single-file image set of the frames of its shapes,
 // one shape after another, and the animation list giving each shape's frame
@@ -146,20 +160,27 @@ std::vector<DataFile> BuildBattleBackground(u8 background);
 // battle's mouse pointer "GW\MOUSE\MOUSE.TAB"/".DAT" (four frames).
 std::vector<DataFile> BuildBattlePanel();
 std::vector<DataFile> BuildBattleCursor();  // the two "GW\MOUSE" files
+// The effect animations "GW\EFFECT\EFFTABNN" and "EFFDATNN": the chief's
+// black whirlwind (kChiefEffect of places.h).
+std::vector<DataFile> BuildBattleEffects();
 // Hit sparks "GW\H\HITBNNN" and "...T": 0 a flash, 1 and 2 the bursts
 // where a blow lands, 3 and 4 the embers that fly off it.
 inline constexpr u32 kHitSparkSets = 5;
 std::vector<DataFile> BuildHitSparks();
 // The fighters' sprite sets, the files of poses 00..03 of each: the
 // party's under GW\RP (21, and 20 alike, the hero; 80 the companion in
-// light robes; 40, and 41 alike, the master of the fist) and the bandit's
-// under GW\RE (130). Each stands on guard breathing (pose 0), recoils from
-// a blow (1) and strikes two ways (2, 3).
-std::vector<u32> BattleSpriteSets();  // the sets drawn: 21, 80, 40, 130
+// light robes; 40, and 41 alike, the master of the fist) and the
+// opponents' under GW\RE (130 the bandit with his sabre, 131 the chief
+// with his great sabre, 132 the fort's guard with his spear). Each stands
+// on guard breathing (pose 0), recoils from a blow (1) and strikes two ways
+// (2, 3); the chief sweeps his sabre across (2) and leaps to bring it down
+// on the ground (3), which shakes under it.
+std::vector<u32> BattleSpriteSets();  // the sets drawn: 21, 80, 40, 130, 131, 132
 // The files of a set drawn and of the set that shows the same.
 std::vector<DataFile> BuildFighterSet(u32 setNumber);
-// Portraits "GW\Photo\NNN.MZP" (70 x 60) of the hero, his companions and
-// the bandit, the stand-ins 250..254, and the list "GW\Photo\Plist".
+// Portraits "GW\Photo\NNN.MZP" (70 x 60) of the hero, his companions, the
+// bandit, the chief and the fort's guard, the stand-ins 250..254, and the
+// list "GW\Photo\Plist".
 std::vector<DataFile> BuildBattlePortraits();
 
 // The menus' pictures under Forms: the main menu (Form00.bin), the status
@@ -261,11 +282,13 @@ std::string DemoBig5Texts();
 void MakeDemo(const std::filesystem::path& out, const DemoOptions& options = {});
 // The people: one image set and one animation list per shape ("Chr\cwdNNNNN",
 // "Chr\cwtNNNNN", "Chr\aniNNNNN"). Shapes 2, 3 and 4 are the hero and his
-// two companions, 60, 61 and 62 villagers (a farmer, a merchant, an old
-// woman), 130 a bandit. Each facing (0 up the screen, then clockwise) holds
+// two companions; 60, 61 and 62 the villagers Auntie Wang (an old woman with
+// a cane), Fisherman Li (a bamboo hat, a rod) and Shunzi (a small boy); 63
+// the village elder, 64 his granddaughter Xiaodie, 65 the woodcutter; 130 a
+// bandit, 131 the bandits' chief, 132 a guard of their fort. Each facing (0 up the screen, then clockwise) holds
 // the frames of the five actions one after another: standing (a slow
 // breath), walking, running, a greeting and a strike.
-inline constexpr std::size_t kCharacterShapeCount = 7;
+inline constexpr std::size_t kCharacterShapeCount = 12;
 const std::array<u32, kCharacterShapeCount>& CharacterShapes();
 // The animation list's six values: pictures per facing, then the frames of
 // actions 0..4.
@@ -319,9 +342,10 @@ struct EffectSetArt {
 };
 std::vector<EffectSetArt> BuildEffectSets();
 
-// The story (story.cpp): the scripts by number (1 the opening scene of a new
-// game, 2 the ambush in the wood, 3 the return to the square after the
-// opening), the picture list "GW\MP\L1" and its
+// The story (story.cpp; its numbers and the story in short in story.h): the
+// scripts by number (1 the opening scene of a new game, 2 the ambush in the
+// wood, 3 the return to the square after the opening, 4 .. 11 the second
+// act's scenes), the picture list "GW\MP\L1" and its
 // pictures in line order (line 1: picture kWantedNotice, a wanted notice
 // for the bandit on a hanging scroll).
 inline constexpr u32 kWantedNotice = 1;
@@ -334,12 +358,14 @@ StoryFiles BuildStory();
 // The scripts' captions, in Big5.
 std::string StoryBig5Texts();
 // The talk's pictures: a portrait for everyone who speaks ("Root\NNN.rap":
-// 2 the hero, 3 and 4 his companions, 60, 61 and 62 the villagers, 63 the
-// woodcutter, 130 the bandit, 107 the stand-in for a portrait that is
-// missing) and the two talk frames ("Misc\Tlk001.rap" with the portrait on
-// the left, "Misc\Tlk002.rap" on the right). Portraits below 54 stand on the
-// left of the talk, the others on the right.
-inline constexpr std::array<u32, 9> kPortraitNumbers = {2, 3, 4, 60, 61, 62, 63, 107, 130};
+// 2 the hero, 3 and 4 his companions, 60 Auntie Wang, 61 Fisherman Li, 62
+// Shunzi, 63 the woodcutter, 64 the village elder, 65 Xiaodie, 130 the
+// bandit, 131 the bandits' chief, 132 a guard of their fort, 107 the
+// stand-in for a portrait that is missing) and the two talk frames
+// ("Misc\Tlk001.rap" with the portrait on the left, "Misc\Tlk002.rap" on
+// the right). Portraits below 54 stand on the left of the talk, the others on
+// the right. The numbers of the second act's people are in places.h.
+inline constexpr std::array<u32, 13> kPortraitNumbers = {2, 3, 4, 60, 61, 62, 63, 64, 65, 107, 130, 131, 132};
 inline constexpr u32 kWoodcutterPortrait = 63;
 struct TalkArt {
   std::string path;  // below the data directory, with '/'
@@ -378,6 +404,9 @@ std::string TalkBig5Texts();
 // The talk text of a form written as the toolkit's text form (UTF-8, marks
 // as written); throws std::invalid_argument when it has no Big5 form.
 content::Bytes TalkText(const char* form);
+// A talk's form that begins in white: the talk keeps the colour the last
+// talk left, so every talk of the demo sets its own.
+std::string Plain(const char* form);
 
 
 }  // namespace velqara::demo

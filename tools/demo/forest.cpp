@@ -1,7 +1,8 @@
 // Map 111: the Pine Wood Path. A dirt path comes in from the east edge of
 // the map (where the road from Bluestone Village's west side would join),
 // winds west through pine and broadleaf woods, and opens on a clearing by a
-// pond with a few rocks and bushes.
+// pond with a few rocks and bushes. From the clearing a narrow track runs
+// north through the trees, up toward the hills.
 //
 // Cells as in the village: cell (x, y) lies (32 (x + y), 16 (y - x)) pixels
 // from cell (0, 0); the path and the pond's shore are smooth shapes drawn
@@ -13,6 +14,7 @@
 #include <stdexcept>
 
 #include "demo/demo.h"
+#include "demo/places.h"
 #include "demo/village_art.h"
 #include "world/map.h"
 
@@ -58,6 +60,23 @@ float PathDistance(GridPoint p) {
   // The clearing round the path's end.
   best = std::min(best, std::hypot(p.x - 255.0f, p.y - 256.0f) - 2.6f);
   return best + 0.2f * (LatticeNoise(p.x * 1.6f, p.y * 1.6f, 4096, 91, 91) - 0.5f);
+}
+
+// The north track: a narrow way through the trees from the clearing up to
+// the hills, toward the bandits' fort. It was laid over the wood after the
+// rest, so the trees and bushes it passes close to are cleared from it.
+const GridPoint kTrack[] = {{256.3f, 254.6f}, {258.8f, 251.0f}, {261.0f, 247.0f}, {264.8f, 245.0f}, {268.6f, 241.4f}, {277.0f, 233.0f}};
+constexpr float kTrackHalfWidth = 0.6f;
+
+float TrackDistance(GridPoint p) {
+  float best = 1e9f;
+  for (std::size_t i = 0; i + 1 < std::size(kTrack); ++i) {
+    const GridPoint a = kTrack[i], b = kTrack[i + 1];
+    const float lx = b.x - a.x, ly = b.y - a.y;
+    const float k = std::clamp(((p.x - a.x) * lx + (p.y - a.y) * ly) / (lx * lx + ly * ly), 0.0f, 1.0f);
+    best = std::min(best, std::hypot(p.x - (a.x + k * lx), p.y - (a.y + k * ly)) - kTrackHalfWidth);
+  }
+  return best + 0.25f * (LatticeNoise(p.x * 1.9f, p.y * 1.9f, 4096, 93, 93) - 0.5f);
 }
 
 // The pond south-west of the clearing: positive over the water, in pixels.
@@ -185,6 +204,27 @@ MapFiles BuildForestPath() {
       cells.Set(2, static_cast<u32>(x), static_cast<u32>(y), tiles.Add(PropArt(kind, static_cast<u32>(x * 512 + y))));
       occupied[Index(x, y)] = blocked[Index(x, y)] = true;
     }
+  // The north track: earth where it runs, and nothing standing on it or
+  // beside it (the trees stand in the layer drawn over the people, so none
+  // may lean over the way); open up to the map's edge like the path east.
+  const std::vector<Ground> laidGround = ground;  // before the track, for the dressing's draws below
+  std::vector<bool> cleared(kMapWidth * kMapHeight, false);
+  for (int y = 0; y < static_cast<int>(kMapHeight); ++y)
+    for (int x = 0; x < static_cast<int>(kMapWidth); ++x) {
+      if (!InRegion(x, y) || ground[Index(x, y)] == Ground::Water) continue;
+      const MapPixel a = CellToPixel(static_cast<u32>(x), static_cast<u32>(y));
+      const float track = TrackDistance(GridOfPixel(static_cast<float>(a.x) + 32.0f, static_cast<float>(a.y) + 16.0f));
+      if (track < 0.0f) ground[Index(x, y)] = Ground::Dirt;
+      if (track < 1.1f && occupied[Index(x, y)]) {
+        cells.Set(2, static_cast<u32>(x), static_cast<u32>(y), 0);
+        cells.Set(3, static_cast<u32>(x), static_cast<u32>(y), 0);
+        occupied[Index(x, y)] = false;
+        cleared[Index(x, y)] = true;
+        const float sx = static_cast<float>(a.x) + 46.0f, sy = static_cast<float>(a.y) + 22.0f;
+        std::erase_if(shadows, [&](const Ellipse& e) { return e.cx == sx && e.cy == sy; });
+      }
+      if (track < 0.0f || cleared[Index(x, y)]) blocked[Index(x, y)] = ground[Index(x, y)] != Ground::Dirt && std::abs(ScreenDy(x, y)) > kHalfHeight - kWalkMargin;
+    }
 
   // Ground tiles and the dressing of layer 1.
   std::vector<const Ellipse*> near;  // the shadows that reach the cell being dressed
@@ -202,6 +242,7 @@ MapFiles BuildForestPath() {
     for (int x = 0; x < static_cast<int>(kMapWidth); ++x) {
       const Ground g = get(x, y);
       if (g == Ground::None) continue;
+      const Ground laid = laidGround[Index(x, y)];
       const int variant = g == Ground::Water ? (x & 1) + 2 * (y & 1) : static_cast<int>(Hash(static_cast<u32>(x), static_cast<u32>(y), 23) % kGroundVariants);
       u16 tile;
       if (g == Ground::Water) {
@@ -219,11 +260,17 @@ MapFiles BuildForestPath() {
       const MapPixel anchor = CellToPixel(static_cast<u32>(x), static_cast<u32>(y));
       const float ax = static_cast<float>(anchor.x), ay = static_cast<float>(anchor.y);
       const float pathAtCentre = PathDistance(GridOfPixel(ax + 32.0f, ay + 16.0f));
-      if (g == Ground::Grass && !occupied[Index(x, y)] && pathAtCentre > 0.6f) {
+      const float trackAtCentre = TrackDistance(GridOfPixel(ax + 32.0f, ay + 16.0f));
+      const float laneAtCentre = std::min(pathAtCentre, trackAtCentre);
+      // The draws as before the track was laid, so that the rest of the
+      // wood keeps its flowers where they were.
+      if (laid == Ground::Grass && (!occupied[Index(x, y)] || cleared[Index(x, y)]) && pathAtCentre > 0.6f) {
         const float r = dressRng.Unit();
-        if (r < 0.04f) dress.decoration = Decoration::Flowers;
-        else if (r < 0.16f) dress.decoration = Decoration::Tufts;
-        else if (r < 0.19f) dress.decoration = Decoration::Pebbles;
+        if (laneAtCentre > 0.6f && !cleared[Index(x, y)]) {
+          if (r < 0.04f) dress.decoration = Decoration::Flowers;
+          else if (r < 0.16f) dress.decoration = Decoration::Tufts;
+          else if (r < 0.19f) dress.decoration = Decoration::Pebbles;
+        }
       }
       if (g == Ground::Water) {
         const float f = Pond(ax + 32.0f, ay + 16.0f);
@@ -239,8 +286,11 @@ MapFiles BuildForestPath() {
       fields.shaded = [&](int u, int v) { return shaded(ax + static_cast<float>(u), ay + static_cast<float>(v)); };
       if (Pond(ax + 32.0f, ay + 16.0f) > -60.0f)
         fields.shore = [&](int u, int v) { return Pond(ax + static_cast<float>(u) + 0.5f, ay + static_cast<float>(v) + 0.5f); };
-      if (pathAtCentre < 1.6f)
-        fields.lane = [&](int u, int v) { return PathDistance(GridOfPixel(ax + static_cast<float>(u), ay + static_cast<float>(v))); };
+      if (laneAtCentre < 1.6f)
+        fields.lane = [&](int u, int v) {
+          const GridPoint q = GridOfPixel(ax + static_cast<float>(u), ay + static_cast<float>(v));
+          return std::min(PathDistance(q), TrackDistance(q));
+        };
       const Art overlay = DressOverlay(dress, fields);
       if (overlay.image.width != 0) cells.Set(1, static_cast<u32>(x), static_cast<u32>(y), tiles.Add(overlay));
       if (blocked[Index(x, y)]) cells.SetCollision(static_cast<u32>(x), static_cast<u32>(y), kBlocked);
@@ -252,6 +302,7 @@ MapFiles BuildForestPath() {
   content::SetMapName(files.header, kForestName);
   for (EntryPoint& e : files.header.entries) e = {static_cast<u32>(kForestClearingX), static_cast<u32>(kForestClearingY)};
   files.header.entries[kForestEastEntry] = {static_cast<u32>(kForestEastX), static_cast<u32>(kForestEastY)};
+  files.header.entries[kForestFortEntry] = {static_cast<u32>(kForestFortX), static_cast<u32>(kForestFortY)};
   u32 minX = ~0u, minY = ~0u, maxX = 0, maxY = 0;
   for (int y = 0; y < static_cast<int>(kMapHeight); ++y)
     for (int x = 0; x < static_cast<int>(kMapWidth); ++x) {

@@ -1,5 +1,5 @@
-// The music: the title's theme, the village's tune, the pine wood's air and
-// two battle pieces. Each is a few bars of a pentatonic melody on a bamboo
+// The music: the title's theme, the village's tune, the pine wood's air,
+// the elder's hall's qin, the fort's menace and two battle pieces. Each is a few bars of a pentatonic melody on a bamboo
 // flute over a plucked zither, with a soft drone under the calm pieces and
 // drums driving the battles. The pieces are written below as notes; they
 // are played into a loop whose end runs on into its beginning, so every
@@ -16,6 +16,7 @@
 #include "content/sound_files.h"
 #include "demo/art.h"
 #include "demo/demo.h"
+#include "demo/places.h"
 #include "demo/synth.h"
 
 namespace velqara::demo {
@@ -34,6 +35,8 @@ constexpr Scale kGGong = {2, 4, 7, 9, 11};   // G A B D E
 constexpr Scale kAYu = {0, 2, 4, 7, 9};      // A C D E G
 constexpr Scale kEYu = {2, 4, 7, 9, 11};     // E G A B D
 constexpr Scale kCYu = {0, 3, 5, 7, 10};     // C Eb F G Bb
+constexpr Scale kFGong = {0, 2, 5, 7, 9};    // F G A C D
+constexpr Scale kDYu = {0, 2, 5, 7, 9};      // D F G A C
 
 // The note `steps` scale steps above `note` (which lies in the scale).
 int ScaleStep(const Scale& scale, int note, int steps) {
@@ -291,6 +294,94 @@ content::Bytes ForestAir() {
   return Finish(loop);
 }
 
+// The elder's hall: F, slow (66), the zither alone as a qin, each note
+// left to ring, sliding into some and answered by a harmonic an octave up
+// like a bell; a low note under each bar, a drone barely heard, a breath
+// of flute at the turn.
+content::Bytes HallAir() {
+  const Piece p{20045, 4, 7, 4};
+  Loop loop(p.Frames());
+  const auto melody = ParseMelody(
+      "C4:1.5 D4:0.5 F4:2 "
+      "^G4:1 A4:1 G4:1 F4:1 "
+      "D4:2 ^F4:1.5 D4:0.5 "
+      "C4:3 r:1 "
+      "A4:1.5 C5:0.5 A4:1 G4:1 "
+      "^F4:1 G4:0.5 F4:0.5 D4:2 "
+      "C4:3 r:1");
+  Random human(41);
+  u32 seed = 4100;
+  for (const Note& n : melody) {
+    if (n.note < 0) continue;
+    PluckStyle qin{4.5f, 0.32f, n.slide ? -2.0f : 0.0f, 0.22f};
+    const std::size_t late = static_cast<std::size_t>(human.Unit() * 0.02f * kRate);
+    const Signal s = Pluck(NoteHz(static_cast<float>(n.note - 12)), n.beats * p.BeatSeconds() + 2.5f, qin, ++seed);
+    loop.Add(p.At(n.beat) + late, s, 0.55f * (0.9f + 0.1f * human.Unit()), -0.1f);
+    // The long notes are answered by their harmonic.
+    if (n.beats >= 2.0f) loop.Add(p.At(n.beat + 1.0f), Bell(NoteHz(static_cast<float>(n.note + 12)), 1.6f, 2.4f), 0.05f, 0.35f);
+  }
+  const std::vector<int> roots = {41, 43, 38, 36, 45, 38, 36};  // F2 G2 D2 C2 A2 D2 C2
+  PlayFigure(loop, p, kFGong, roots, {0}, 4.0f, 0.42f, -0.25f, {6.0f, 0.22f}, 4.5f);
+  PlayFigure(loop, p, kFGong, roots, {2, 4}, 2.0f, 0.14f, 0.3f, {4.0f, 0.3f}, 2.5f);
+  FluteStyle xiao;
+  xiao.breath = 0.14f;
+  xiao.brightness = 0.45f;
+  xiao.attack = 0.25f;
+  xiao.release = 0.6f;
+  xiao.vibratoDepth = 0.006f;
+  loop.Add(p.At(17.0f), Flute(NoteHz(65), 2.2f, xiao, 4199), 0.22f, 0.3f);  // F4 at the turn
+  PlayDrone(loop, 29, 0.025f);  // F1
+  loop.Reverb(0.45f, 0.85f, 0.55f);
+  return Finish(loop);
+}
+
+// The fort: D minor, steady and menacing (100): a heartbeat on the big
+// drum, low strings trembling on the zither under a drone that rubs
+// against its own semitone, small drums gathering every fourth bar, and a
+// low flute calling now and then.
+content::Bytes FortTheme() {
+  const Piece p{13230, 4, 11, 5};
+  Loop loop(p.Frames());
+  const std::vector<int> roots = {38, 38, 41, 38, 36, 38, 43, 41, 38, 36, 38};  // D2 ... C2 D2
+  // The tremolo: quick soft plucks on the root and its fifth.
+  Random human(51);
+  u32 seed = 5100;
+  for (int bar = 0; bar < p.bars; ++bar) {
+    const int root = roots[static_cast<std::size_t>(bar)];
+    for (int k = 0; k < 16; ++k) {
+      const float beat = static_cast<float>(bar * p.beatsPerBar) + 0.25f * static_cast<float>(k);
+      const int note = k % 8 < 6 ? root : ScaleStep(kDYu, root, k % 8 == 6 ? 1 : 3);
+      const float swell = 0.55f + 0.45f * std::sin(kPi * static_cast<float>(k) / 16.0f);
+      PlayPluck(loop, p, beat, note, 0.2f * swell * (0.85f + 0.15f * human.Unit()), -0.2f, {1.6f, 0.4f}, 0.9f, ++seed);
+    }
+    PlayPluck(loop, p, static_cast<float>(bar * p.beatsPerBar), root - 12, 0.5f, 0.0f, {5.0f, 0.3f, -0.6f, 0.3f}, 3.5f, ++seed);
+  }
+  const Signal big = BigDrum(46.0f, 0.3f, 501), small = SmallDrum(210.0f, 502);
+  PlayHits(loop, p, big, {0.0f, 0.75f}, 0.62f, 0.0f);
+  PlayHits(loop, p, big, {2.5f}, 0.38f, 0.05f, 2, 1);
+  PlayHits(loop, p, small, {2.0f}, 0.2f, 0.25f);
+  PlayHits(loop, p, small, {3.0f, 3.25f, 3.5f, 3.75f}, 0.16f, 0.3f, 4, 3);
+  PlayHits(loop, p, Cymbal(1.2f, 503), {3.75f}, 0.08f, -0.35f, 4, 3);
+  PlayHits(loop, p, WoodBlock(900.0f), {1.5f, 3.5f}, 0.05f, 0.45f);
+  // The flute's call: low, sliding, answered a fourth below.
+  FluteStyle flute;
+  flute.brightness = 0.7f;
+  flute.breath = 0.12f;
+  flute.attack = 0.08f;
+  flute.release = 0.4f;
+  flute.vibratoDepth = 0.008f;
+  flute.vibratoHz = 4.0f;
+  for (auto [beat, note, beats] : {std::tuple{8.0f, 62, 1.5f}, {9.5f, 65, 0.5f}, {10.0f, 64, 2.5f}, {24.0f, 69, 1.5f}, {25.5f, 67, 0.5f}, {26.0f, 62, 3.0f}}) {
+    FluteStyle s = flute;
+    if (note == 65 || note == 69) s.slide = 2.0f;
+    loop.Add(p.At(beat), Flute(NoteHz(static_cast<float>(note)), beats * p.BeatSeconds(), s, 5200 + static_cast<u32>(note)), 0.28f, 0.25f);
+  }
+  PlayDrone(loop, 26, 0.05f);  // D1
+  PlayDrone(loop, 39, 0.012f);  // Eb2, the rub
+  loop.Reverb(0.3f, 0.7f, 0.5f);
+  return Finish(loop);
+}
+
 // Battle 9: E minor, fast (150), drums, a driving zither and the flute.
 content::Bytes BattleOne() {
   const Piece p{8820, 4, 16, 9};
@@ -539,7 +630,9 @@ std::vector<i16> MovieSoundTrack(std::size_t which, float seconds) {
   return out;
 }
 
-std::vector<u32> MusicTracks() { return {kTitleMusic, kVillageMusic, kForestMusic, kBattleMusic[0], kBattleMusic[1]}; }
+std::vector<u32> MusicTracks() {
+  return {kTitleMusic, kVillageMusic, kForestMusic, kHallMusic, kFortMusic, kBattleMusic[0], kBattleMusic[1]};
+}
 
 DataFile BuildMusicTrack(u32 track) {
   char name[24];
@@ -547,6 +640,8 @@ DataFile BuildMusicTrack(u32 track) {
   if (track == kTitleMusic) return {name, TitleTheme()};
   if (track == kVillageMusic) return {name, VillageTune()};
   if (track == kForestMusic) return {name, ForestAir()};
+  if (track == kHallMusic) return {name, HallAir()};
+  if (track == kFortMusic) return {name, FortTheme()};
   if (track == kBattleMusic[0]) return {name, BattleOne()};
   if (track == kBattleMusic[1]) return {name, BattleTwo()};
   throw std::invalid_argument("the demo has no music track " + std::to_string(track));

@@ -39,13 +39,16 @@ struct Key {
 };
 Pose Along(const std::vector<Key>& keys, float t);
 
-enum class Hair { Topknot, BunTail, GreyBun, Short, Shaggy };
+enum class Hair { Topknot, BunTail, GreyBun, Short, Shaggy, TwinBuns, Bald, Tuft };
 enum class Hat { None, Straw, Cap, Headband };
 enum class Gesture { Salute, Wave, Nod, Taunt };
-enum class Strike { Sword, Palm, Punch, Hop, Sabre };
+// Spear: a thrust with a long spear; Cleave: a great sabre swung with the
+// whole body (the chief's).
+enum class Strike { Sword, Palm, Punch, Hop, Sabre, Spear, Cleave };
 
 struct Design {
   float scale = 1.0f;
+  float head = 1.0f;        // the head's size beyond the scale (a child's is larger)
   float bulk = 1.0f;        // width of the body
   float belly = 0.0f;
   float hunch = 0.0f;       // a bent back, always
@@ -60,18 +63,25 @@ struct Design {
   bool blade = false;   // a sword or sabre that comes out for the strike
   bool broadBlade = false;
   bool cane = false;
+  bool staff = false;   // a walking staff taller than its bearer
+  bool spear = false;   // a spear: upright at rest, levelled to strike
+  bool rod = false;     // a fishing rod over the shoulder
+  bool bundle = false;  // a bundle of firewood on the back
+  bool fur = false;     // fur at the collar, the cuffs and the coat's hem
+  bool apron = false;
+  float bladeLength = 1.0f;
   Gesture gesture = Gesture::Salute;
   Strike strike = Strike::Sword;
   // Materials.
   int skin = 0, hairColour = 0, top = 0, trim = 0, sash = 0, legs = 0, shoes = 0, hatColour = 0, metal = 0,
-      hilt = 0, eye = 0, beardColour = 0, wood = 0;
+      hilt = 0, eye = 0, beardColour = 0, wood = 0, furColour = 0, apronColour = 0;
 };
 
 struct Character {
   FigurePalette palette;
   Design design;
 };
-// The design of a shape (2, 3, 4, 60, 61, 62; anything else the bandit),
+// The design of a shape (2, 3, 4, 60..65, 131, 132; anything else the bandit),
 // made once; safe to call from several threads.
 const Character& CharacterOf(u32 shape);
 

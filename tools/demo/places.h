@@ -18,9 +18,17 @@ inline constexpr u8 kHallMusic = 4;
 inline constexpr const char* kHallName = "村長家";  // "The Elder's Hall"
 inline constexpr u32 kHallDoorEntry = 1;
 inline constexpr u32 kVillageHallEntry = 3;
-// Where the elder stands and the chest in the hall's side room.
-inline constexpr int kElderX = 0, kElderY = 0;
-inline constexpr int kHallChestX = 0, kHallChestY = 0;
+// The doors: the hall's door cell in its near wall (its exit), the cell of
+// the elder's house's door on the village map (the village's exit to the
+// hall) and the village's entry kVillageHallEntry just outside it.
+inline constexpr int kHallDoorX = 253, kHallDoorY = 259;
+inline constexpr int kVillageHallDoorX = 255, kVillageHallDoorY = 249;
+inline constexpr int kVillageHallEntryX = 255, kVillageHallEntryY = 250;
+// Where the elder stands (before his table and the altar, facing the door),
+// and the cell before the chest in the hall's side room, where the party
+// stands to open it (the chest itself stands on the next cell along X).
+inline constexpr int kElderX = 253, kElderY = 255;
+inline constexpr int kHallChestX = 259, kHallChestY = 253;
 
 // The fort of the Black Wind band: a camp behind a palisade up a ravine
 // north of the pine wood. The wood's new north path leads in at
@@ -34,13 +42,21 @@ inline constexpr const char* kFortName = "黑風寨";  // "Black Wind Fort"
 inline constexpr u32 kFortGateEntry = 1;
 inline constexpr u32 kFortInnerEntry = 2;  // just inside the gate
 inline constexpr u32 kForestFortEntry = 2;
-inline constexpr int kFortGateX = 0, kFortGateY = 0;
-// Where the chief waits before his hall, where Xiaodie is held, the guards'
-// posts inside, and a chest in the store tent.
-inline constexpr int kChiefX = 0, kChiefY = 0;
-inline constexpr int kCageX = 0, kCageY = 0;
-inline constexpr std::array<std::array<int, 2>, 2> kFortGuardPosts = {{{0, 0}, {0, 0}}};
-inline constexpr int kFortChestX = 0, kFortChestY = 0;
+// The entries' cells: at the foot of the ravine, just inside the gate, and
+// on the wood's north track a few steps short of its exit up to the fort.
+inline constexpr int kFortFootX = 249, kFortFootY = 265;
+inline constexpr int kFortInnerX = 262, kFortInnerY = 249;
+inline constexpr int kForestFortX = 263, kForestFortY = 245;
+inline constexpr int kFortGateX = 260, kFortGateY = 251;
+// Where the chief waits before his hall's door, where Xiaodie is held (the
+// cage's own cell), the guards' posts inside (one by the bonfire, one on
+// the way up to the hall), and the cell before the chest by the store
+// tent, where the party stands to open it (the chest stands on the next
+// cell along X).
+inline constexpr int kChiefX = 269, kChiefY = 242;
+inline constexpr int kCageX = 265, kCageY = 238;
+inline constexpr std::array<std::array<int, 2>, 2> kFortGuardPosts = {{{261, 246}, {270, 247}}};
+inline constexpr int kFortChestX = 267, kFortChestY = 251;
 // The fort's battles are fought before its palisade.
 inline constexpr u8 kFortBackground = 2;
 
@@ -54,8 +70,16 @@ inline constexpr u32 kElderPortrait = 64;
 inline constexpr u32 kXiaodiePortrait = 65;
 inline constexpr u32 kChiefPortrait = 131;
 inline constexpr u32 kLackeyPortrait = 132;
-// Their fighter sets under GW\RE and battle portraits under GW\Photo.
-inline constexpr u32 kChiefFighterSet = 131;
-inline constexpr u32 kLackeyFighterSet = 132;
+// Their fighter sets under GW\RE and battle portraits under GW\Photo. An
+// opponent fights with the set of its map shape's number, so these are the
+// shapes' numbers.
+inline constexpr u32 kChiefFighterSet = kChiefShape;
+inline constexpr u32 kLackeyFighterSet = kLackeyShape;
+// The chief's own effect animation ("GW\EFFECT\EFFTAB31", "EFFDAT31"), for
+// his special attack (the effect number of an attack of his people record):
+// a black whirlwind that tears up round the one he strikes, drawn on the
+// target; he walks up and strikes, and the wind rises at his blow.
+inline constexpr u8 kChiefEffect = 31;
+inline constexpr int kChiefEffectFrames = 26;
 
 }  // namespace velqara::demo

@@ -1,7 +1,10 @@
-// The demo's story: the opening scene that a new game plays in the village
-// (script 1), the ambush in the pine wood's clearing (script 2, started by
-// the wood's events), and the story picture the opening shows, a wanted
-// notice for the bandit painted on a hanging scroll.
+// The demo's story as scripts (the story in short is in story.h): the
+// opening scene a new game plays in the village (script 1), the return to
+// the square and the summons to the elder (3), the ambush in the pine wood
+// (2), the elder's plea (4), the fort's gate, chief and rescue (6 .. 9), the
+// homecoming (10) and the elder's thanks before the ending (11); and the
+// story picture the opening shows, a wanted notice for the bandit painted on
+// a hanging scroll.
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -12,20 +15,25 @@
 #include "content/story_pictures.h"
 #include "demo/demo.h"
 #include "demo/fonts.h"
+#include "demo/places.h"
+#include "demo/story.h"
 #include "world/map.h"
 
 namespace velqara::demo {
 namespace {
 
 // "px py", the map pixel of cell (x, y), for the commands that take pixels.
-std::string At(u32 x, u32 y) {
-  const MapPixel p = CellToPixel(x, y);
+std::string At(int x, int y) {
+  const MapPixel p = CellToPixel(static_cast<u32>(x), static_cast<u32>(y));
   return std::to_string(p.x) + " " + std::to_string(p.y);
 }
+std::string N(u32 v) { return std::to_string(v); }
+std::string Cell(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
-constexpr u32 kAuntieWangSlot = 5;  // the village's people file
-constexpr u32 kBanditSlot = 8;
-constexpr u32 kWoodcutterSlot = 5;  // the wood's people file
+// A talk from Say file `say`, and the scene goes on when it ends.
+std::string Say(u32 say) { return "LoadSay " + N(say) + "\nTalk\n"; }
+// Two people turn to each other.
+std::string Face(u32 a, u32 b) { return "FaceCharacter " + N(a) + " " + N(b) + "\nFaceCharacter " + N(b) + " " + N(a) + "\n"; }
 
 // The opening. The party is off the map when a new game starts: the hero
 // comes along the east road into the square, his companion joins him on the
@@ -37,8 +45,8 @@ constexpr u32 kWoodcutterSlot = 5;  // the wood's people file
 // starts script 3, which brings the party back to the square as on any
 // arrival.
 std::string OpeningText() {
-  const std::string bandit = std::to_string(kBanditSlot);
-  const std::string wang = std::to_string(kAuntieWangSlot);
+  const std::string bandit = N(kVillageBanditSlot);
+  const std::string wang = N(kWangSlot);
   // The view follows the leader step for step wherever he is placed, as
   // long as he stands inside the map's follow band, so he keeps the place
   // on the screen where the first view put him.
@@ -48,14 +56,14 @@ std::string OpeningText() {
          "FadeIn 0\n"
          "PrepareCaption\n"
          "TypeCaption text=\"春日清晨　青石村\"\n"
-         "SetFlag " + std::to_string(kCompanionMeetsFlag) + "\n"  // the companion joins him
+         "SetFlag " + N(kCompanionMeetsFlag) + "\n"  // the companion joins him
          "Walk 0 258 258 1\n"
          "Walk " + wang + " 257 256\n"
          "WaitWalks\n"
          "FaceCharacter " + wang + " 0\n"
          "FaceCharacter 0 " + wang + "\n"
          "ActionAndWait " + wang + " 3\n"  // she waves
-         "LoadSay " + std::to_string(kOpeningSay) + "\n"  // and they talk
+         "LoadSay " + N(kOpeningSay) + "\n"  // and they talk
          "Talk\n"
          "SetWait\n"
          "Wait\n"
@@ -74,23 +82,33 @@ std::string OpeningText() {
          "PlaceShow 255 252\n"
          "PlayShow\n"  // gone in a puff of smoke
          "PlaceCharacter " + bandit + " " + At(244, 264) + "\n"  // back in his fields
-         "ShowPicture " + std::to_string(kWantedNotice) + " 3500 40 0\n"
+         "ShowPicture " + N(kWantedNotice) + " 3500 40 0\n"
          "WaitPicture\n"
-         "SetFlag " + std::to_string(kOpeningDoneFlag) + "\n"  // script 3 takes over
+         "SetFlag " + N(kOpeningDoneFlag) + "\n"  // script 3 takes over
          "EndScript\n";
 }
 
-// After the opening: to the square, as on arriving in the village.
+// After the opening: to the square, as on arriving in the village; Auntie
+// Wang comes over, tells who the bandit was and sends them to the elder.
 std::string AfterOpeningText() {
-  return "# After the opening: back to the square.\n"
-         "ChangeMap " + std::to_string(kVillageMap) + " " + std::to_string(kVillageEntry) + "\n"
+  const std::string wang = N(kWangSlot);
+  return "# After the opening: back to the square, and to the elder.\n"
+         "ChangeMap " + N(kVillageMap) + " " + N(kVillageEntry) + "\n"
+         "Walk " + wang + " 257 255\n"
+         "WaitWalks\n" +
+         Face(kWangSlot, 0) + Say(kSummonsSay) +
+         "SetFlag " + N(kElderSummonsFlag) + "\n"
          "EndScript\n";
 }
 
-// The ambush in the wood: a shadow gathers on the path, bursts, and the
-// blast throws the party down; the woodcutter hurries over.
+// The ambush in the wood: a shadow gathers on the path and bursts, and two
+// bandits of the band stand in the smoke. After the fight 石虎 comes along
+// the path from the east; one bandit has dropped the fort's token; 蘇晴
+// goes back to guard the village and 石虎 goes on with the hero; the
+// woodcutter hurries over and tells of the hidden north path.
 std::string AmbushText() {
-  const std::string woodcutter = std::to_string(kWoodcutterSlot);
+  const std::string a = N(kAmbusherSlots[0]), b = N(kAmbusherSlots[1]), shi = N(kShiHuPersonSlot);
+  const std::string woodcutter = N(kWoodcutterPersonSlot);
   return "# The pine wood: the ambush at the clearing's edge.\n"
          "Walk 0 263 257 1\n"  // the party halts at the clearing's edge
          "WaitWalks\n"
@@ -99,16 +117,116 @@ std::string AmbushText() {
          "PlaceBigBomb 260 259\n"
          "PlayBigBomb\n"
          "Shake\n"
-         "LoadBlood\n"
-         "PlayPartyBlood\n"  // hurt, and up again
-         "Walk " + woodcutter + " 262 256\n"
+         "PlaceCharacter " + a + " " + At(261, 258) + "\n"  // in the smoke
+         "PlaceCharacter " + b + " " + At(260, 260) + "\n" +
+         Face(kAmbusherSlots[0], 0) + "FaceCharacter " + b + " 0\n" +
+         Say(kAmbushSay) +
+         "Battle 0 " + N(kSuQingSlot) + " " + a + " " + b + "\n"
+         // The first is gone with the fight; the second runs off.
+         "HideCharacter " + b + "\n"
+         "PlaceCharacter " + shi + " " + At(268, 261) + "\n"
+         "Walk " + shi + " 264 258\n"
+         "WaitWalks\n" +
+         Face(kShiHuPersonSlot, 0) + "SetAction " + shi + " 3\n" +  // a salute
+         Say(kShiHuSay) +
+         // 蘇晴 walks back east along the path and leaves; 石虎 joins.
+         "Walk " + N(kSuQingSlot) + " 270 261\n"
          "WaitWalks\n"
-         "FaceCharacter " + woodcutter + " 0\n"
-         "FaceCharacter 0 " + woodcutter + "\n"
-         "ActionAndWait " + woodcutter + " 3\n"
-         "PrepareCaption\n"
-         "TypeCaption text=\"林中有人埋伏！\"\n"
+         "SetFlag " + N(kSuQingGoesFlag) + "\n"
+         "HideCharacter " + shi + "\n"
+         "SetFlag " + N(kShiHuComesFlag) + "\n"
+         "Walk " + woodcutter + " 261 257\n"
+         "WaitWalks\n" +
+         Face(kWoodcutterPersonSlot, 0) + Say(kNorthPathSay) +
+         "SetFlag " + N(kNorthPathFlag) + "\n"
          "EndScript\n";
+}
+
+// The elder's hall, the first time the party comes in: the elder comes
+// over and asks for help.
+std::string PleaText() {
+  return "# The elder's hall: the plea.\n"
+         "Walk " + N(kElderSlot) + " " + Cell(kElderX, kElderY + 1) + "\n"
+         "WaitWalks\n" +
+         Face(kElderSlot, 0) + "SetAction " + N(kElderSlot) + " 3\n" + Say(kPleaSay) +
+         "SetFlag " + N(kQuestFlag) + "\n"
+         "EndScript\n";
+}
+
+// Before the fort's gate, the first time: 石虎 says to show the token.
+std::string FortArrivalText() {
+  return "# The fort: before the gate.\n" + Face(kShiHuSlot, 0) + Say(kFortArrivalSay) + "EndScript\n";
+}
+
+// The token shown: the gatekeeper lets them in and goes off into the camp.
+std::string GateText() {
+  const std::string keeper = N(kGatekeeperSlot);
+  return "# The fort's gate opens.\n" + Face(kGatekeeperSlot, 0) + Say(kGateSay) +
+         "Walk " + keeper + " " + Cell(kGatekeeperAwayX, kGatekeeperAwayY) + "\n"
+         "WaitWalks\n"
+         "HideCharacter " + keeper + "\n"
+         "SetFlag " + N(kGatekeeperGoneFlag) + "\n"
+         "EndScript\n";
+}
+
+// The chief, when the party steps up to him: words, and the fight.
+std::string ChiefText() {
+  return "# The fort: the chief.\n" + Face(kChiefSlot, 0) + Say(kChiefSay) +
+         "Battle 0 " + N(kShiHuSlot) + " " + N(kChiefSlot) + " 255\n"
+         "EndScript\n";
+}
+
+// The chief beaten (whether the scene or a touch began the fight): he begs
+// and runs; 小蝶 comes out of her cage; they take her home.
+std::string ChiefAftermathText() {
+  const std::string chief = N(kChiefSlot), girl = N(kFortXiaodieSlot);
+  return "# The fort: the chief beaten, 小蝶 free.\n"
+         "ShowCharacter " + chief + "\n" + Face(kChiefSlot, 0) + Say(kChiefBeatenSay) +
+         "Walk " + chief + " " + Cell(kChiefDoorX, kChiefDoorY) + "\n"
+         "WaitWalks\n"
+         "HideCharacter " + chief + "\n"
+         "PlaceCharacter " + girl + " " + At(kCageDoorX, kCageDoorY) + "\n"
+         "Walk " + girl + " " + Cell(kChiefX - 1, kChiefY + 1) + "\n"
+         "WaitWalks\n" +
+         Face(kFortXiaodieSlot, 0) + Say(kXiaodieFreedSay) +
+         "FadeOut 1\n"
+         "SetFlag " + N(kRescuedFlag) + "\n"
+         "ChangeMap " + N(kVillageMap) + " " + N(kVillageWestEntry) + "\n"
+         "EndScript\n";
+}
+
+// Home: 蘇晴 runs over from her watch; 石虎 teaches the hero and goes home
+// along the west road; 蘇晴 joins again.
+std::string HomecomingText() {
+  const std::string su = N(kSuQingGuardSlot);
+  return "# The village: the homecoming.\n"
+         "MapViewOn\n"
+         "NameDisplayOn\n"
+         "FadeIn 0\n"
+         "Walk " + su + " 240 255\n"
+         "WaitWalks\n" +
+         Face(kSuQingGuardSlot, 0) + "FaceCharacter " + N(kShiHuSlot) + " " + su + "\n" + Say(kHomecomingSay) +
+         "SetFlag " + N(kShiHuTeachesFlag) + "\n"
+         "SetWait\n"
+         "Wait\n" +
+         Say(kFarewellSay) +
+         "Walk " + N(kShiHuSlot) + " 236 256\n"
+         "WaitWalks\n"
+         "SetFlag " + N(kShiHuGoesFlag) + "\n"
+         "HideCharacter " + su + "\n"
+         "SetFlag " + N(kSuQingBackFlag) + "\n"
+         "EndScript\n";
+}
+
+// The elder's thanks; the music stops and the ending plays.
+std::string FinaleText() {
+  return "# The elder's hall: the thanks, and the ending.\n"
+         "Walk " + N(kElderSlot) + " " + Cell(kElderX, kElderY + 1) + "\n"
+         "WaitWalks\n" +
+         Face(kElderSlot, 0) + "FaceCharacter " + N(kHallXiaodieSlot) + " 0\n" + Say(kFinaleSay) +
+         "StopSound 18\n"
+         "FadeOut 1\n"
+         "Ending\n";
 }
 
 content::Bytes PackScript(const std::string& text) {
@@ -246,8 +364,16 @@ content::Bytes WantedNotice() {
 
 StoryFiles BuildStory() {
   StoryFiles files;
-  files.scripts = {{1, PackScript(OpeningText())}, {kAmbushScript, PackScript(AmbushText())},
-                   {kAfterOpeningScript, PackScript(AfterOpeningText())}};
+  files.scripts = {{1, PackScript(OpeningText())},
+                   {kAmbushScript, PackScript(AmbushText())},
+                   {kAfterOpeningScript, PackScript(AfterOpeningText())},
+                   {kPleaScript, PackScript(PleaText())},
+                   {kFortArrivalScript, PackScript(FortArrivalText())},
+                   {kGateScript, PackScript(GateText())},
+                   {kChiefScript, PackScript(ChiefText())},
+                   {kChiefAftermathScript, PackScript(ChiefAftermathText())},
+                   {kHomecomingScript, PackScript(HomecomingText())},
+                   {kFinaleScript, PackScript(FinaleText())}};
   // The notice hangs in the upper middle of the screen when it is not centred.
   const content::PictureListLine line{kWantedNotice, 210, 40};
   files.pictureList = content::EncodePictureList(std::span(&line, 1));
@@ -257,7 +383,7 @@ StoryFiles BuildStory() {
 
 std::string StoryBig5Texts() {
   std::string all;
-  for (const char* caption : {"春日清晨　青石村", "林中有人埋伏！"})
+  for (const char* caption : {"春日清晨　青石村"})
     if (auto big5 = content::Utf8ToBig5(caption)) all += *big5;
   return all;
 }

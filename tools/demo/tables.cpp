@@ -1,9 +1,12 @@
 #include "demo/tables.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 
+#include "content/big5.h"
 #include "content/tables.h"
+#include "demo/places.h"
 
 namespace velqara::demo {
 namespace {
@@ -23,9 +26,9 @@ struct PartyMember {
   u8 timeValue;
 };
 constexpr PartyMember kParty[] = {
-  {"\xAA\x4C\xB6\x68\xAD\xB7" /* 林逸風 */, 1, 2, 6, 1200, 120, 60, 45, 360, 90, 52, 34, 40, 3000, 10},
-  {"\xC4\xAC\xB4\xB8" /* 蘇晴 */, 2, 3, 5, 950, 80, 35, 70, 280, 80, 40, 28, 52, 2600, 10},
-  {"\xA5\xDB\xAA\xEA" /* 石虎 */, 3, 4, 7, 1500, 40, 75, 30, 460, 70, 64, 46, 30, 3400, 10},
+  {"\xAA\x4C\xB6\x68\xAD\xB7" /* 林逸風 */, 1, 2, 6, 1200, 120, 60, 45, 360, 160, 52, 34, 40, 3000, 10},
+  {"\xC4\xAC\xB4\xB8" /* 蘇晴 */, 2, 3, 5, 950, 80, 35, 70, 280, 150, 40, 28, 52, 2600, 10},
+  {"\xA5\xDB\xAA\xEA" /* 石虎 */, 3, 4, 7, 1500, 40, 75, 30, 460, 140, 64, 46, 30, 3400, 10},
   {"\xA5\xD5\xB6\xB3\xA4\x6C" /* 白雲子 */, 4, 3, 12, 4200, 300, 50, 55, 520, 240, 78, 60, 58, 2500, 10},
   {"\xA4\x70\xBD\xBA" /* 小蝶 */, 5, 2, 3, 400, 20, 40, 60, 210, 60, 30, 22, 48, 2800, 10},
 };
@@ -70,7 +73,14 @@ constexpr DemoObject kObjects[] = {
   {"\xA5\xAD\xA6\x77\xB2\xC5" /* 平安符 */, 0, 90, {100, 100, 100, 100, 100, 105, 100, 100}, 0, 0, 0,
    "\xBC\x71\xB8\xCC\xA8\x44\xA8\xD3\xAA\xBA\xA5\xAD\xA6\x77\xB2\xC5\xA1\x41\xA8\xD8\xA6\x62\xA8\xAD\xA4\x57\xB5\x79\xBC\x57"
    "\xA8\xBE\xBF\x6D\xA1\x43" /* 廟裡求來的平安符，佩在身上稍增防禦。 */},
+  {"\xB6\xC2\xAD\xB7\xA5\x4F" /* 黑風令 */, 0, 0, {100, 100, 100, 100, 100, 100, 100, 100}, 0, 0, 1,
+   "\xB6\xC2\xA9\xB3\xAA\xF7\xA6\x72\xAA\xBA\xA5\x4F\xB5\x50\xA1\x41\xA8\xE8\xB5\xDB\xA4\x40\xAD\xD3\xAD\xB7\xA6\x72\xA1\x41"
+   "\xB6\xC2\xAD\xB7\xB9\xEB\xAA\xBA\xA4\x48\xBB\x7B\xB1\x6F\xA5\xA6\xA1\x43" /* 黑底金字的令牌，刻著一個風字，黑風寨的人認得它。 */},
+  {"\xBB\xC8\xBE\x76\xC2\xAF" /* 銀髮簪 */, 0, 0, {100, 100, 100, 100, 100, 100, 100, 100}, 0, 0, 1,
+   "\xA7\xF5\xBA\xAE\xA4\xD2\xA4\x60\xA9\x64\xAF\x64\xA4\x55\xAA\xBA\xBB\xC8\xC2\xAF\xA1\x41\xC2\xAF\xC0\x59\xC0\x4A\xB5\xDB"
+   "\xA4\x40\xB1\xF8\xA4\x70\xB3\xBD\xA1\x43" /* 李漁夫亡妻留下的銀簪，簪頭雕著一條小魚。 */},
 };
+static_assert(std::size(kObjects) == kLiHairpin, "the story's objects keep their numbers");
 
 // Moves 1..49: five schools of ten forms (the last school nine), so that the
 // numbers the party's fixed move lists name are all real moves. Move k is
@@ -129,7 +139,7 @@ constexpr const char* kMoveNames[] = {
 // The schools' card suits, the internal energy their forms cost, and the
 // description every form of them shares.
 constexpr u8 kSchoolCategory[] = {1, 2, 4, 8, 0};
-constexpr u16 kSchoolFirstCost[] = {10, 14, 18, 96, 4};
+constexpr u16 kSchoolFirstCost[] = {10, 14, 18, 28, 4};
 constexpr u16 kSchoolCostStep[] = {8, 10, 12, 12, 3};
 constexpr const char* kSchoolText[] = {
   "\xAE\xB1\xAA\x6B\xAD\xE8\xB2\x72\xA1\x41\xAA\xF1\xA8\xAD\xB7\x69\xC0\xBB\xA1\x43" /* 拳法剛猛，近身搏擊。 */,
@@ -139,7 +149,50 @@ constexpr const char* kSchoolText[] = {
   "\xA4\xBA\xAE\x61\xA4\xDF\xAA\x6B\xA1\x41\xBD\xD5\xAE\xA7\xB9\x42\xAE\xF0\xA1\x43" /* 內家心法，調息運氣。 */,
 };
 
+// The opponents. The bandits are strong in element 1 and cut quickly or
+// chop hard; the guards of the fort thrust with spears; the chief swings a
+// great saber, and his second attack is the ground-shaking slam with his own
+// effect. The village's bandit and the ambushers may drop a medicine or the
+// wine (objects 1 .. 4), the chief one of the weapons and armour (5 .. 8).
+constexpr u8 Card(u8 value, u8 element) { return static_cast<u8>(value << 4 | element); }
+constexpr Opponent kVillageBandit = {"山賊", 130, 5, 320, 60, 70, 30, 15, 120, 60, 70, 40,
+                                     {{0, 4, 10, {}}, {0, 7, 35, {}}}, 1, 3600};
+constexpr Opponent kAmbusher = {"黑風嘍囉", 130, 5, 200, 50, 54, 28, 18, 150, 40, 65, 45,
+                                {{0, Card(4, 1), 10, {}}, {0, Card(2, 4), 25, {}}}, 1, 3800};
+constexpr Opponent kFortGuard = {"黑風寨守衛", 132, 7, 300, 60, 55, 30, 22, 200, 60, 40, 70,
+                                 {{0, Card(5, 2), 15, {}}, {0, Card(3, 8), 35, {}}}, 1, 3400};
+constexpr Opponent kBanditChief = {"黑風寨主", 131, 9, 650, 60, 66, 40, 25, 800, 300, 80, 30,
+                                   {{0, Card(6, 1), 30, {}}, {kChiefEffect, Card(8, 8), 70, {}}}, 5, 2800};
+
 }  // namespace
+
+const Opponent& VillageBandit() { return kVillageBandit; }
+const Opponent& Ambusher() { return kAmbusher; }
+const Opponent& FortGuard() { return kFortGuard; }
+const Opponent& BanditChief() { return kBanditChief; }
+
+PersonRecord OpponentRecord(const Opponent& o) {
+  PersonRecord p = content::BlankPerson();
+  const auto name = content::Utf8ToBig5(o.name);
+  if (!name) throw std::invalid_argument(std::string("no Big5 form for ") + o.name);
+  content::SetTextField(p.name, *name);
+  p.shapeId = o.shapeId;
+  p.level = o.level;
+  p.exp = o.exp;
+  p.money = o.money;
+  p.affinity1 = o.affinity1;
+  p.affinity4 = o.affinity4;
+  p.hp = p.maxHp = o.hp;
+  p.ie = p.maxIe = o.ie;
+  p.strike = o.strike;
+  p.guard = o.guard;
+  p.agility = o.agility;
+  p.gaugeBase = o.gaugeBase;
+  p.attacks[0] = o.attacks[0];
+  p.attacks[1] = o.attacks[1];
+  p.dropBase = o.dropBase;
+  return p;
+}
 
 content::Bytes BuildPeople() {
   std::vector<PersonRecord> people;
@@ -174,6 +227,8 @@ std::string TableBig5Texts() {
   for (const DemoObject& o : kObjects) all += std::string(o.name) + o.description;
   for (const char* name : kMoveNames) all += name;
   for (const char* text : kSchoolText) all += text;
+  for (const Opponent* o : {&kVillageBandit, &kAmbusher, &kFortGuard, &kBanditChief})
+    if (const auto name = content::Utf8ToBig5(o->name)) all += *name;
   return all;
 }
 

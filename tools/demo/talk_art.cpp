@@ -18,6 +18,7 @@
 #include "content/ui_files.h"
 #include "demo/demo.h"
 #include "demo/paint.h"
+#include "demo/places.h"
 
 namespace velqara::demo {
 namespace {
@@ -48,6 +49,12 @@ float Ellipse(float x, float y, float cx, float cy, float rx, float ry) {
 }
 float Box(float x, float y, float x0, float y0, float x1, float y1) {
   return std::max({x0 - x, x - x1, y0 - y, y - y1});
+}
+// A stroke from (x0, y0) to (x1, y1), `r0` thick at its start and `r1` at its end.
+float Stroke(float x, float y, float x0, float y0, float x1, float y1, float r0, float r1) {
+  const float dx = x1 - x0, dy = y1 - y0;
+  const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / std::max(1e-4f, dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(x - x0 - dx * t, y - y0 - dy * t) - (r0 + (r1 - r0) * t);
 }
 
 // Light from the upper left on the ellipsoid over (cx, cy, rx, ry).
@@ -151,16 +158,26 @@ class Canvas {
   std::vector<float> a_;
 };
 
-enum class HairStyle { Short, Topknot, BunTail, GreyBun, Shaggy, Hood };
+enum class HairStyle { Short, Topknot, BunTail, GreyBun, Shaggy, Hood, TwinBuns, Bald, Tuft };
 enum class Headwear { None, Headband, Straw, Cap };
+enum class Mouth { Line, Smile, Frown, Open };
 
 struct Sitter {
-  Ramp skin, hair, top, trim, hat;
+  Ramp skin, hair, top, trim, hat, fur;
   HairStyle hair_ = HairStyle::Short;
   Headwear wear = Headwear::None;
+  Mouth mouth = Mouth::Line;
   bool beard = false;
+  bool longBeard = false;   // down over the chest
+  bool moustache = false;
   bool wrinkles = false;
   bool bareArms = false;
+  bool child = false;       // a round face, large eyes, rosy cheeks
+  bool fierce = false;      // brows drawn down at the middle
+  bool scar = false;        // across the left eye
+  bool hairpin = false;
+  bool furCollar = false;
+  bool spear = false;       // a spear's shaft and head behind the right shoulder
   float bulk = 1.0f;
   float headScale = 1.0f;
 };
@@ -179,6 +196,15 @@ Canvas PaintPortrait(const Sitter& s) {
   cv.Fill([&](float x, float y) { return Ellipse(x, y, cx, hy + 10, 70, 78); },
           [&](float x, float y) { return Mix(Col{250, 236, 200}, Col{180, 150, 110}, std::min(1.0f, std::hypot(x - cx, y - hy) / 80)); },
           0.28f);
+  // A spear held upright behind the right shoulder.
+  if (s.spear) {
+    const float bx = cx + sw * 0.78f, topY = 6;
+    cv.Part([&](float x, float y) { return Stroke(x, y, bx + 6, 201, bx - 10, topY + 30, 3.2f, 2.8f); },
+            Lit(R({50, 32, 18}, {112, 76, 44}, {170, 130, 86}), bx, 100, 10, 120));
+    cv.Part([&](float x, float y) { return Ellipse(x, y, bx - 9, topY + 34, 7, 8); }, Lit(R({80, 10, 10}, {170, 32, 26}, {240, 100, 76}), bx - 9, topY + 32, 8, 8));
+    cv.Part([&](float x, float y) { return std::max(Stroke(x, y, bx - 9.5f, topY + 28, bx - 12, topY, 4.5f, 0.5f), y - (topY + 29)); },
+            Lit(R({70, 76, 90}, {170, 178, 192}, {250, 252, 255}), bx - 12, topY + 12, 6, 18));
+  }
   // Long hair behind the shoulders.
   if (s.hair_ == HairStyle::BunTail)
     cv.Part([&](float x, float y) { return Ellipse(x, y, cx, hy + 40, hrx + 12, 70); }, Lit(s.hair, cx, hy + 10, hrx + 30, 90));
@@ -202,29 +228,92 @@ Canvas PaintPortrait(const Sitter& s) {
   // Neck.
   cv.Part([&](float x, float y) { return std::max(Box(x, y, cx - 14, hy + 20, cx + 14, 150), -Ellipse(x, y, cx, 160, 40, 14) - 8); },
           Lit(s.skin, cx - 6, hy + 40, 24, 40, -0.12f));
+  // A shaggy collar of fur across the shoulders, open at the throat.
+  if (s.furCollar) {
+    const Distance fur = [&](float x, float y) {
+      const float a = std::atan2(y - 214, x - cx);
+      const float shag = 3.0f * std::sin(a * 23) + 1.8f * std::sin(a * 41 + 1.0f);
+      const float outer = Ellipse(x, y, cx, 214, sw + 6 + shag, 92 + shag);
+      const float inner = -Ellipse(x, y, cx, 246, sw - 16 + shag, 92 + shag);
+      const float throat = 20 - std::abs(x - cx) + (y - 130) * 0.25f;
+      return std::max({outer, inner, y - 201, throat});
+    };
+    cv.Part(fur, [&](float x, float y) {
+      const float streak = 0.5f + 0.5f * std::sin(x * 1.3f + y * 0.4f) * std::sin(y * 0.9f - x * 0.2f);
+      return s.fur.At(0.25f + 0.55f * (1 - (y - 124) / 80.0f) + 0.2f * streak - 0.25f * std::abs(x - cx) / sw);
+    });
+  }
   // Ears, then the head.
   for (float side : {-1.0f, 1.0f})
     cv.Part([&, side](float x, float y) { return Ellipse(x, y, cx + side * hrx, hy + 4, 7, 11); }, Lit(s.skin, cx + side * hrx, hy, 9, 12, -0.08f));
   cv.Part([&](float x, float y) { return Ellipse(x, y, cx, hy, hrx, hry); }, Lit(s.skin, cx, hy, hrx * 1.1f, hry * 1.1f));
   // The face: brows, eyes, nose, mouth.
   const Col brow = Scale(s.hair.mid, 0.8f);
+  const float eyeW = s.child ? 6.2f : 5.5f, eyeH = s.child ? 4.0f : 3.2f;
   for (float side : {-1.0f, 1.0f}) {
     const float ex = cx + side * 12 * s.headScale, ey = hy + 2;
-    cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, ex, ey - 9, 8, 2.4f), -(side * (x - ex)) - 9); }, Flat(brow));
-    cv.Fill([&](float x, float y) { return Ellipse(x, y, ex, ey, 5.5f, 3.2f); }, Flat(Col{248, 244, 236}));
-    cv.Fill([&](float x, float y) { return Ellipse(x, y, ex + 0.5f, ey + 0.3f, 2.8f, 3.0f); }, Flat(Col{40, 28, 26}));
+    if (s.fierce)  // drawn down hard toward the nose
+      cv.Fill([&](float x, float y) { return Stroke(x, y, ex + side * 8, ey - 13, ex - side * 7, ey - 6, 1.6f, 2.8f); }, Flat(brow));
+    else
+      cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, ex, ey - 9, 8, s.wrinkles ? 3.0f : 2.4f), -(side * (x - ex)) - 9); },
+              Flat(brow));
+    cv.Fill([&](float x, float y) { return Ellipse(x, y, ex, ey, eyeW, eyeH); }, Flat(Col{248, 244, 236}));
+    cv.Fill([&](float x, float y) { return Ellipse(x, y, ex + 0.5f, ey + 0.3f, eyeH * 0.88f, eyeH * 0.94f); }, Flat(Col{40, 28, 26}));
     cv.Fill([&](float x, float y) { return Ellipse(x, y, ex - 1.0f, ey - 1.0f, 0.9f, 0.9f); }, Flat(Col{255, 255, 255}));
-    cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, ex, ey - 1.5f, 6.5f, 3.6f), -Ellipse(x, y, ex, ey - 0.5f, 6.5f, 3.6f)); },
+    if (s.child)
+      cv.Fill([&](float x, float y) { return Ellipse(x, y, ex + 1.6f, ey + 1.5f, 0.6f, 0.6f); }, Flat(Col{255, 255, 255}));
+    cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, ex, ey - 1.5f, eyeW + 1, eyeH + 0.4f), -Ellipse(x, y, ex, ey - 0.5f, eyeW + 1, eyeH + 0.4f)); },
             Flat(kInk), 0.85f);
+    if (s.fierce)  // the lid heavy over the eye
+      cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, ex, ey - 1.0f, eyeW + 0.5f, eyeH), y - (ey - 1.0f + side * (x - ex) * 0.25f)); },
+              Flat(s.skin.dark), 0.9f);
     if (s.wrinkles)
       cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, ex, ey + 6, 6, 1.0f), -0.1f); }, Flat(s.skin.dark), 0.5f);
+    if (s.child)
+      cv.Fill([&](float x, float y) { return Ellipse(x, y, ex + side * 3, ey + 11, 6, 3.5f); }, Flat(Col{250, 120, 120}), 0.35f);
   }
-  cv.Fill([&](float x, float y) { return Ellipse(x, y, cx + 1.5f, hy + 15, 3.2f, 2.2f); }, Flat(s.skin.dark), 0.6f);
-  cv.Fill([&](float x, float y) { return Ellipse(x, y, cx, hy + 25, 7.5f, 1.4f); }, Flat(Col{140, 60, 56}));
+  if (s.wrinkles) {  // lines from the nose to the mouth's corners
+    for (float side : {-1.0f, 1.0f})
+      cv.Fill([&](float x, float y) { return Stroke(x, y, cx + side * 8, hy + 14, cx + side * 11, hy + 26, 0.6f, 0.5f); }, Flat(s.skin.dark), 0.5f);
+  }
+  if (s.scar)
+    cv.Fill([&](float x, float y) { return Stroke(x, y, cx - 20, hy - 12, cx - 4, hy + 12, 1.2f, 0.8f); }, Flat(Col{150, 70, 66}), 0.85f);
+  cv.Fill([&](float x, float y) { return Ellipse(x, y, cx + 1.5f, hy + 15, s.child ? 2.6f : 3.2f, s.child ? 1.8f : 2.2f); }, Flat(s.skin.dark), 0.6f);
+  const Col lips{140, 60, 56};
+  switch (s.mouth) {
+    case Mouth::Line:
+      cv.Fill([&](float x, float y) { return Ellipse(x, y, cx, hy + 25, 7.5f, 1.4f); }, Flat(lips));
+      break;
+    case Mouth::Smile:
+      cv.Fill([&](float x, float y) { return std::max(std::abs(Ellipse(x, y, cx, hy + 19, 8.5f, 6.5f)) - 1.0f, hy + 22 - y); }, Flat(lips));
+      break;
+    case Mouth::Frown:
+      cv.Fill([&](float x, float y) { return std::max(std::abs(Ellipse(x, y, cx, hy + 31, 8.5f, 5.5f)) - 1.1f, y - (hy + 28)); }, Flat(lips));
+      break;
+    case Mouth::Open:
+      cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, cx, hy + 22, 7.0f, 6.0f), hy + 22 - y); }, Flat(Col{110, 40, 40}));
+      cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, cx, hy + 22, 6.0f, 2.0f), hy + 22 - y); }, Flat(Col{250, 246, 240}));
+      break;
+  }
   // Beard.
-  if (s.beard)
+  if (s.longBeard)
+    cv.Part([&](float x, float y) {
+              const float sway = 2.0f * std::sin(y * 0.12f);
+              return std::max(Ellipse(x - sway * (y - hy) / 80.0f, y, cx, hy + 52, hrx * 0.72f * (1.15f - (y - hy) / 160.0f), 44),
+                              -Ellipse(x, y, cx, hy + 23, 9, 4.5f));
+            },
+            [&](float x, float y) {
+              const float strand = 0.08f * std::sin(x * 1.7f + y * 0.2f);
+              return s.hair.At(0.45f + 0.4f * (1 - std::abs(x - cx) / 20) - 0.2f * (y - hy) / 90 + strand);
+            },
+            1.2f);
+  else if (s.beard)
     cv.Part([&](float x, float y) { return std::max(Ellipse(x, y, cx, hy + 30, hrx * 0.82f, 22), -Ellipse(x, y, cx, hy + 24, 9, 4)); },
             Lit(s.hair, cx, hy + 24, hrx, 30), 1.2f);
+  if (s.moustache)
+    for (float side : {-1.0f, 1.0f})
+      cv.Part([&](float x, float y) { return Stroke(x, y, cx + side * 1.5f, hy + 19, cx + side * 12, hy + 26, 2.8f, 1.2f); },
+              Lit(s.hair, cx, hy + 18, 14, 8), 1.0f);
   // Hair on the head.
   const Distance crown = [&](float x, float y) {
     const float cap = Ellipse(x, y, cx, hy - 8, hrx + 4, hry - 2);
@@ -240,7 +329,42 @@ Canvas PaintPortrait(const Sitter& s) {
     case HairStyle::BunTail:
     case HairStyle::GreyBun:
       cv.Part([&](float x, float y) { return Ellipse(x, y, cx + 4, hy - hry - 2, 16, 13); }, Lit(s.hair, cx + 4, hy - hry - 2, 18, 15));
+      if (s.hairpin) {
+        cv.Part([&](float x, float y) { return Stroke(x, y, cx - 16, hy - hry + 4, cx + 24, hy - hry - 8, 1.6f, 1.2f); },
+                Lit(s.trim, cx, hy - hry - 4, 24, 8), 1.0f);
+        cv.Part([&](float x, float y) { return Ellipse(x, y, cx - 16, hy - hry + 4, 3.5f, 3.5f); }, Lit(R({120, 20, 30}, {210, 50, 60}, {255, 150, 150}), cx - 17, hy - hry + 3, 4, 4), 1.0f);
+      }
       cv.Part(crown, Lit(s.hair, cx, hy - 20, hrx + 6, hry));
+      break;
+    case HairStyle::TwinBuns:
+      for (float side : {-1.0f, 1.0f}) {
+        const float bx = cx + side * (hrx - 4), by = hy - hry + 2;
+        cv.Part([&](float x, float y) { return Ellipse(x, y, bx, by, 13, 12); }, Lit(s.hair, bx, by, 15, 14));
+        // A ribbon tied round the bun's foot.
+        cv.Part([&](float x, float y) { return Ellipse(x, y, bx + side * 9, by + 8, 6, 4); }, Lit(s.trim, bx + side * 9, by + 7, 7, 5), 1.2f);
+      }
+      cv.Part([&](float x, float y) { return std::max(crown(x, y), -((hy - 6 + std::abs(x - cx) * 0.2f) - y)); },
+              Lit(s.hair, cx, hy - 20, hrx + 6, hry));
+      // A fringe over the brow.
+      cv.Part([&](float x, float y) { return std::max(Ellipse(x, y, cx, hy - 22, hrx - 2, 14), (hy - 24 + 4 * std::sin((x - cx) * 0.5f)) - y - 6); },
+              Lit(s.hair, cx, hy - 26, hrx, 14), 1.0f);
+      break;
+    case HairStyle::Bald:
+      // Shaven: a shine on the crown, stubble over the ears.
+      cv.Fill([&](float x, float y) { return Ellipse(x, y, cx - 10, hy - 22, 10, 6); }, Flat(s.skin.light), 0.45f);
+      for (float side : {-1.0f, 1.0f})
+        cv.Fill([&](float x, float y) {
+                  return std::max({Ellipse(x, y, cx, hy, hrx, hry), (hrx - 8) - side * (x - cx), hy - 16 - y, y - (hy + 8)});
+                },
+                Flat(s.hair.mid), 0.45f);
+      break;
+    case HairStyle::Tuft:
+      // A shaven crown with the tuft a boy keeps over his brow.
+      cv.Fill([&](float x, float y) { return std::max(Ellipse(x, y, cx, hy - 10, hrx + 1, hry - 2), -((hy - 18 + std::abs(x - cx) * 0.45f) - y)); },
+              Flat(s.hair.light), 0.28f);
+      cv.Part([&](float x, float y) { return Ellipse(x, y, cx + 2, hy - hry + 2, 10, 8); }, Lit(s.hair, cx + 2, hy - hry, 12, 10));
+      cv.Part([&](float x, float y) { return Stroke(x, y, cx + 2, hy - hry + 4, cx + 6, hy - hry - 10, 4.0f, 1.5f); }, Lit(s.hair, cx, hy - hry - 4, 8, 10),
+              1.0f);
       break;
     case HairStyle::Shaggy:
       cv.Part([&](float x, float y) {
@@ -314,35 +438,41 @@ Sitter SitterFor(u32 portrait) {
       s.wrinkles = true;
       s.bulk = 1.1f;
       break;
-    case 60:  // the farmer in a straw hat (王大娘 on the map)
-      s.skin = R({104, 60, 36}, {196, 132, 88}, {238, 182, 140});
-      s.hair = R({12, 10, 10}, {40, 32, 28}, {96, 84, 74});
-      s.top = R({64, 60, 40}, {140, 134, 96}, {206, 202, 160});
-      s.trim = R({50, 32, 20}, {120, 84, 50}, {180, 140, 96});
-      s.hat = R({96, 72, 28}, {208, 172, 90}, {255, 236, 168});
-      s.wear = Headwear::Straw;
-      break;
-    case 61:  // the merchant in green silk and a black cap
-      s.skin = R({124, 76, 50}, {232, 178, 136}, {255, 222, 190});
-      s.hair = R({12, 10, 14}, {36, 30, 36}, {90, 80, 90});
-      s.top = R({14, 52, 40}, {40, 132, 96}, {150, 220, 170});
-      s.trim = R({96, 64, 10}, {214, 166, 52}, {255, 234, 150});
-      s.hat = R({10, 10, 14}, {40, 38, 48}, {110, 104, 120});
-      s.wear = Headwear::Cap;
-      s.bulk = 1.15f;
-      s.headScale = 1.06f;
-      break;
-    case 62:  // the grey-haired figure in purple
+    case 60:  // 王大娘: a kindly old woman, grey hair in a bun with a red-tipped pin
       s.skin = R({116, 70, 48}, {214, 160, 124}, {250, 206, 172});
       s.hair = R({100, 100, 108}, {186, 184, 190}, {250, 250, 250});
       s.top = R({44, 22, 52}, {110, 62, 120}, {186, 140, 190});
       s.trim = R({120, 110, 90}, {210, 200, 170}, {250, 246, 226});
       s.hair_ = HairStyle::GreyBun;
+      s.mouth = Mouth::Smile;
       s.wrinkles = true;
+      s.hairpin = true;
       s.headScale = 0.92f;
       s.bulk = 0.9f;
       break;
-    case 63:  // 老樵夫: the old woodcutter, weathered, a straw hat and a beard
+    case 61:  // 李漁夫: the fisherman, weathered, a moustache, a bamboo hat
+      s.skin = R({100, 56, 32}, {188, 122, 80}, {234, 176, 132});
+      s.hair = R({12, 10, 10}, {40, 32, 28}, {96, 84, 74});
+      s.top = R({30, 48, 66}, {70, 106, 136}, {150, 184, 206});
+      s.trim = R({60, 56, 46}, {150, 142, 120}, {220, 214, 190});
+      s.hat = R({96, 72, 28}, {208, 172, 90}, {255, 236, 168});
+      s.wear = Headwear::Straw;
+      s.mouth = Mouth::Smile;
+      s.moustache = true;
+      s.bulk = 1.05f;
+      break;
+    case 62:  // 小順子: a small boy, his tuft of hair, a red jacket
+      s.skin = R({130, 80, 56}, {232, 176, 136}, {255, 222, 190});
+      s.hair = R({10, 8, 10}, {36, 30, 32}, {100, 90, 94});
+      s.top = R({96, 20, 12}, {212, 66, 36}, {255, 160, 110});
+      s.trim = R({120, 90, 10}, {236, 190, 60}, {255, 240, 160});
+      s.hair_ = HairStyle::Tuft;
+      s.mouth = Mouth::Open;
+      s.child = true;
+      s.headScale = 0.9f;
+      s.bulk = 0.7f;
+      break;
+    case 63:  // 老樵夫: the old woodcutter, weathered, a straw hat and a grey beard
       s.skin = R({96, 56, 32}, {184, 124, 82}, {228, 172, 128});
       s.hair = R({84, 80, 78}, {160, 156, 150}, {228, 224, 216});
       s.top = R({52, 44, 30}, {118, 100, 70}, {186, 166, 126});
@@ -364,6 +494,57 @@ Sitter SitterFor(u32 portrait) {
       s.bareArms = true;
       s.bulk = 1.2f;
       break;
+    case 64:  // 村長: the village elder, white-haired, a long white beard, a maroon robe
+      s.skin = R({112, 68, 46}, {214, 158, 120}, {250, 206, 172});
+      s.hair = R({140, 140, 146}, {216, 216, 220}, {255, 255, 255});
+      s.top = R({50, 24, 22}, {122, 62, 50}, {196, 132, 110});
+      s.trim = R({120, 106, 70}, {214, 196, 150}, {252, 244, 214});
+      s.hair_ = HairStyle::GreyBun;
+      s.longBeard = true;
+      s.moustache = true;
+      s.wrinkles = true;
+      s.headScale = 0.96f;
+      s.bulk = 0.95f;
+      break;
+    case 65:  // 小蝶: a girl of twelve, two buns tied with ribbons, a rose jacket
+      s.skin = R({136, 86, 62}, {240, 190, 156}, {255, 232, 210});
+      s.hair = R({10, 8, 12}, {36, 28, 38}, {104, 86, 110});
+      s.top = R({120, 30, 60}, {232, 96, 136}, {255, 196, 214});
+      s.trim = R({150, 110, 10}, {248, 206, 70}, {255, 246, 180});
+      s.hair_ = HairStyle::TwinBuns;
+      s.mouth = Mouth::Smile;
+      s.child = true;
+      s.headScale = 0.9f;
+      s.bulk = 0.78f;
+      break;
+    case 131:  // 黑風寨主: shaven, a black beard, a scar, glaring; a black coat with a wolf-fur collar
+      s.skin = R({90, 52, 30}, {176, 112, 76}, {226, 166, 124});
+      s.hair = R({6, 6, 8}, {28, 24, 24}, {80, 72, 70});
+      s.top = R({8, 8, 12}, {34, 34, 44}, {92, 92, 110});
+      s.trim = R({60, 8, 8}, {140, 24, 20}, {220, 80, 60});
+      s.fur = R({40, 30, 20}, {112, 92, 68}, {206, 188, 150});
+      s.hair_ = HairStyle::Bald;
+      s.mouth = Mouth::Frown;
+      s.beard = true;
+      s.moustache = true;
+      s.fierce = true;
+      s.scar = true;
+      s.furCollar = true;
+      s.bulk = 1.3f;
+      s.headScale = 1.04f;
+      break;
+    case 132:  // a guard of the Black Wind band: a black headband, a dark jacket, his spear
+      s.skin = R({104, 64, 40}, {198, 136, 96}, {240, 186, 146});
+      s.hair = R({8, 8, 10}, {30, 26, 26}, {84, 76, 70});
+      s.top = R({16, 18, 24}, {52, 58, 72}, {120, 128, 146});
+      s.trim = R({10, 10, 12}, {36, 36, 40}, {90, 90, 96});
+      s.hat = R({4, 4, 6}, {26, 26, 32}, {86, 86, 98});
+      s.wear = Headwear::Headband;
+      s.mouth = Mouth::Frown;
+      s.fierce = true;
+      s.spear = true;
+      s.bulk = 1.05f;
+      break;
     case 5:  // 白雲子: the white-haired Taoist elder in grey-blue, a long beard
       s.skin = R({112, 70, 50}, {212, 160, 124}, {250, 208, 176});
       s.hair = R({150, 150, 158}, {220, 220, 226}, {255, 255, 255});
@@ -373,15 +554,6 @@ Sitter SitterFor(u32 portrait) {
       s.beard = true;
       s.wrinkles = true;
       s.headScale = 0.96f;
-      break;
-    case 6:  // 小蝶: a girl in pink with her hair in a bun and a tail
-      s.skin = R({136, 86, 62}, {240, 190, 156}, {255, 232, 210});
-      s.hair = R({10, 8, 12}, {36, 28, 38}, {104, 86, 110});
-      s.top = R({110, 40, 66}, {222, 118, 150}, {255, 208, 224});
-      s.trim = R({36, 100, 84}, {90, 184, 150}, {190, 246, 220});
-      s.hair_ = HairStyle::BunTail;
-      s.headScale = 0.88f;
-      s.bulk = 0.8f;
       break;
     default:  // the stand-in: a hooded stranger in grey
       s.skin = R({90, 70, 60}, {170, 140, 120}, {220, 196, 176});
@@ -461,13 +633,23 @@ std::vector<DataFile> BuildBattlePortraits() {
     std::vector<u8> sets;
   };
   // The hero (sets 21 and 20), the companion (80), the master (40 and 41),
-  // the bandit (130); then the stand-ins, faces from the villages.
-  const Battle portraits[] = {{2, 2, {21, 20}}, {3, 3, {80}}, {4, 4, {40, 41}}, {130, 130, {130}}, {250, 107, {}},
-                              {251, 63, {}},     {252, 61, {}}, {253, 60, {}},     {254, 62, {}}};
+  // the bandit (130), the chief and the fort's guard; then the stand-ins,
+  // faces from the villages.
+  const Battle portraits[] = {{2, 2, {21, 20}},
+                              {3, 3, {80}},
+                              {4, 4, {40, 41}},
+                              {130, 130, {130}},
+                              {kChiefFighterSet, kChiefPortrait, {static_cast<u8>(kChiefFighterSet)}},
+                              {kLackeyFighterSet, kLackeyPortrait, {static_cast<u8>(kLackeyFighterSet)}},
+                              {250, 107, {}},
+                              {251, 63, {}},
+                              {252, 61, {}},
+                              {253, 60, {}},
+                              {254, 62, {}}};
   std::vector<DataFile> files;
   std::vector<content::PortraitListRecord> list;
   for (const Battle& b : portraits) {
-    const bool foe = b.number == 130;
+    const bool foe = b.number >= 130 && b.number < 250;
     const bool standIn = b.number >= 250;
     const Col wash = foe ? Col{120, 40, 34} : standIn ? Col{96, 108, 124} : Col{70, 132, 124};
     const Col low = foe ? Col{40, 12, 14} : standIn ? Col{34, 38, 50} : Col{22, 54, 60};
@@ -481,9 +663,9 @@ std::vector<DataFile> BuildBattlePortraits() {
 }
 
 std::vector<DataFile> BuildMenuPortraits() {
-  // faceId 1..5: the hero, his companion and the master of the fist wear
-  // their talk portraits' faces; 白雲子 and 小蝶 have none of their own.
-  constexpr u32 kSitters[] = {2, 3, 4, 5, 6};
+  // faceId 1..5: the hero, his companion, the master of the fist and 小蝶
+  // wear their talk portraits' faces; 白雲子 has none of his own.
+  constexpr u32 kSitters[] = {2, 3, 4, 5, kXiaodiePortrait};
   constexpr int kStatusW = 158, kStatusH = 192, kStatusLeft = 5, kStatusTop = 8;
   constexpr int kStripW = 120, kStripH = 72;
   constexpr float kStripScale = 1.45f, kStripCx = 84, kStripCy = 78;
@@ -520,6 +702,14 @@ std::vector<DataFile> BuildMenuPortraits() {
   }
   return files;
 }
+
+constexpr bool Drawn(u32 portrait) {
+  for (u32 p : kPortraitNumbers)
+    if (p == portrait) return true;
+  return false;
+}
+static_assert(Drawn(kElderPortrait) && Drawn(kXiaodiePortrait) && Drawn(kChiefPortrait) && Drawn(kLackeyPortrait) &&
+              Drawn(kWoodcutterPortrait));
 
 std::vector<TalkArt> BuildTalkArt() {
   std::vector<TalkArt> art;

@@ -2,9 +2,13 @@
 // the pine wood and back, and the clearing in the wood holds a small find
 // and an ambush; the opening has the companion join and hands over to the
 // square; the old crates by the square open with a key; a peddler by the
-// north road keeps a shop, and a purse lies on the road.
+// north road keeps a shop, and a purse lies on the road; the elder's house
+// opens into his hall.
 #include "content/event_files.h"
 #include "demo/demo.h"
+#include "demo/places.h"
+#include "demo/story.h"
+#include "demo/story_events.h"
 #include "demo/tables.h"
 
 namespace velqara::demo {
@@ -45,7 +49,7 @@ content::Bytes AddVillageEvents(MapFiles& village) {
   constexpr u8 kCodeOf5 = 6, kCodeOf6 = 7;
   village.cells.SetEvent(static_cast<u32>(kShopX), static_cast<u32>(kShopY), kCodeOf5);
   village.cells.SetEvent(static_cast<u32>(kPurseX), static_cast<u32>(kPurseY), kCodeOf6);
-  std::array<MapEvent, 7> events{};
+  std::vector<MapEvent> events(8);
   events[0] = content::MapExitEvent(static_cast<u16>(kForestMap), static_cast<u8>(kForestEastEntry));
   // The companion joins once the opening has brought them together.
   events[1] = Once(11, kCompanionSlot, kCompanionMeetsFlag, kCompanionJoinedFlag);
@@ -62,6 +66,15 @@ content::Bytes AddVillageEvents(MapFiles& village) {
   events[6] = content::ReceiveMoneyEvent(kPurseMoney);
   events[6].needClear[0] = kPurseFoundFlag;
   events[6].setOnFire[0] = kPurseFoundFlag;
+  // The door of the elder's house: its cell, inside the house's footprint,
+  // opens, and leads into the hall; the party comes back out on the cell
+  // before it.
+  constexpr u8 kCodeOf7 = 8;
+  village.header.entries[kVillageHallEntry] = {static_cast<u32>(kVillageHallEntryX), static_cast<u32>(kVillageHallEntryY)};
+  village.cells.SetCollision(static_cast<u32>(kVillageHallDoorX), static_cast<u32>(kVillageHallDoorY), 0);
+  village.cells.SetEvent(static_cast<u32>(kVillageHallDoorX), static_cast<u32>(kVillageHallDoorY), kCodeOf7);
+  events[7] = content::MapExitEvent(static_cast<u16>(kHallMap), static_cast<u8>(kHallDoorEntry));
+  AddVillageStoryEvents(events, village.cells);
   return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 
@@ -79,15 +92,39 @@ content::Bytes AddForestEvents(MapFiles& forest) {
   for (int x = kAmbushBandX - 1; x <= kAmbushBandX; ++x)
     for (int y = 255; y <= 260; ++y) forest.cells.SetEvent(static_cast<u32>(x), static_cast<u32>(y), kCodeOf2);
 
-  std::array<MapEvent, 4> events{};
+  // The north track's end, a few steps past the entry from the fort: the
+  // track's cells in the row level across the screen there.
+  // The north track runs straight up the screen from the entry from the
+  // fort to the exit's row; its cells lie corner to corner, and a step
+  // between two needs one of the cells beside it open: open the one to
+  // the step's right where the track leaves it closed.
+  for (int k = 0; k < 3; ++k) {
+    const u32 x = static_cast<u32>(kForestFortX + k), y = static_cast<u32>(kForestFortY - k);
+    if ((forest.cells.Get(4, x + 1, y) & 0xFF) != 0 && (forest.cells.Get(4, x, y - 1) & 0xFF) != 0) forest.cells.SetCollision(x + 1, y, 0);
+    if ((forest.cells.Get(4, x + 1, y - 1) & 0xFF) != 0) forest.cells.SetCollision(x + 1, y - 1, 0);
+  }
+  constexpr u8 kCodeOf4 = 5;
+  forest.header.entries[kForestFortEntry] = {static_cast<u32>(kForestFortX), static_cast<u32>(kForestFortY)};
+  for (int dx = -3; dx <= 3; ++dx) {
+    const int x = kForestFortX + 3 + dx, y = kForestFortY - 1 + dx;  // y - x = kForestFortY - kForestFortX - 4
+    const u16 logic = forest.cells.Get(4, static_cast<u32>(x), static_cast<u32>(y));
+    if (forest.cells.Get(0, static_cast<u32>(x), static_cast<u32>(y)) != 0 && (logic & 0xFF) == 0)
+      forest.cells.SetEvent(static_cast<u32>(x), static_cast<u32>(y), kCodeOf4);
+  }
+
+  std::vector<MapEvent> events(5);
   events[0] = content::MapExitEvent(static_cast<u16>(kVillageMap), static_cast<u8>(kVillageWestEntry));
   const u8 gifts[] = {kForestFindObjects[0], kForestFindObjects[1]};
   events[1] = content::ReceiveItemsEvent(gifts);
   events[1].needClear[0] = kForestFindFlag;
   events[1].setOnFire[0] = kForestFindFlag;
-  // Stepping into the band marks it (once); the mark starts the ambush.
-  events[2] = Once(9, 0, 0, kWoodAmbushFlag);
+  // Stepping into the band marks it (once), when the party is on its way
+  // to the bandits' fort; the mark starts the ambush.
+  events[2] = Once(9, 0, kQuestFlag, kWoodAmbushFlag);
   events[3] = Once(7, kAmbushScript, kWoodAmbushFlag, kWoodAmbushSeenFlag);
+  events[4] = content::MapExitEvent(static_cast<u16>(kFortMap), static_cast<u8>(kFortGateEntry));
+  events[4].needSet[0] = kNorthPathFlag;
+  AddForestStoryEvents(events, forest.cells);
   return content::EncodeEventFile(std::span<const MapEvent>(events));
 }
 

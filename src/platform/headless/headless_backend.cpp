@@ -12,7 +12,7 @@ constexpr u32 kMkRButton = 0x0002;
 
 class HeadlessBackend final : public Backend {
  public:
-  explicit HeadlessBackend(const HeadlessOptions& options) : options_(options) {
+  explicit HeadlessBackend(const HeadlessOptions& options) : options_(options), events_(options.events) {
     UseVirtualClock(0);
   }
 
@@ -35,7 +35,8 @@ class HeadlessBackend final : public Backend {
       if (inactiveLeft_ == 0) PostMessage(1, kMsgActivateApp, 1, 0);
       return;
     }
-    const auto& events = options_.events;
+    if (options_.liveInput) options_.liveInput(UpcomingFramePass(), events_);
+    const auto& events = events_;
     while (next_ < events.size() && events[next_].frame <= UpcomingFramePass()) {
       const InputEvent& ev = events[next_++];
       if (ev.kind == InputKind::Inactive) {
@@ -73,6 +74,7 @@ class HeadlessBackend final : public Backend {
 
  private:
   HeadlessOptions options_;
+  std::vector<InputEvent> events_;
   std::size_t next_ = 0;
   u32 inactiveLeft_ = 0;
   u32 buttons_ = 0;
