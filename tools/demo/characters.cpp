@@ -502,8 +502,8 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
       break;
     case Hair::TwinBuns:
       for (float x : {-1.0f, 1.0f}) {
-        f.Sphere(head({x * 3.0f * s, -0.8f * s, headR * 0.82f}), 1.9f * s, d.hairColour, kHead, 0.25f);
-        f.Sphere(head({x * 3.9f * s, -0.3f * s, headR * 0.55f}), 0.9f * s, d.trim, kHead, 0.3f);  // a ribbon
+        f.Sphere(head({x * 3.4f * s, -0.4f * s, headR * 0.95f}), 2.0f * s, d.hairColour, kHead, 0.25f);
+        f.Sphere(head({x * 4.5f * s, -0.2f * s, headR * 0.62f}), 1.05f * s, d.trim, kHead, 0.3f);  // a ribbon
       }
       break;
     case Hair::Tuft:

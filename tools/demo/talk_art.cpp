@@ -329,12 +329,13 @@ Canvas PaintPortrait(const Sitter& s) {
     case HairStyle::BunTail:
     case HairStyle::GreyBun:
       cv.Part([&](float x, float y) { return Ellipse(x, y, cx + 4, hy - hry - 2, 16, 13); }, Lit(s.hair, cx + 4, hy - hry - 2, 18, 15));
-      if (s.hairpin) {
-        cv.Part([&](float x, float y) { return Stroke(x, y, cx - 16, hy - hry + 4, cx + 24, hy - hry - 8, 1.6f, 1.2f); },
-                Lit(s.trim, cx, hy - hry - 4, 24, 8), 1.0f);
-        cv.Part([&](float x, float y) { return Ellipse(x, y, cx - 16, hy - hry + 4, 3.5f, 3.5f); }, Lit(R({120, 20, 30}, {210, 50, 60}, {255, 150, 150}), cx - 17, hy - hry + 3, 4, 4), 1.0f);
-      }
       cv.Part(crown, Lit(s.hair, cx, hy - 20, hrx + 6, hry));
+      if (s.hairpin) {  // through the bun, a red bead at its end
+        cv.Part([&](float x, float y) { return Stroke(x, y, cx - 14, hy - hry - 6, cx + 26, hy - hry + 2, 1.6f, 1.2f); },
+                Lit(s.trim, cx, hy - hry - 4, 24, 8), 1.0f);
+        cv.Part([&](float x, float y) { return Ellipse(x, y, cx - 15, hy - hry - 6, 3.8f, 3.8f); },
+                Lit(R({120, 20, 30}, {210, 50, 60}, {255, 150, 150}), cx - 16, hy - hry - 7, 4, 4), 1.0f);
+      }
       break;
     case HairStyle::TwinBuns:
       for (float side : {-1.0f, 1.0f}) {
@@ -354,9 +355,9 @@ Canvas PaintPortrait(const Sitter& s) {
       cv.Fill([&](float x, float y) { return Ellipse(x, y, cx - 10, hy - 22, 10, 6); }, Flat(s.skin.light), 0.45f);
       for (float side : {-1.0f, 1.0f})
         cv.Fill([&](float x, float y) {
-                  return std::max({Ellipse(x, y, cx, hy, hrx, hry), (hrx - 8) - side * (x - cx), hy - 16 - y, y - (hy + 8)});
+                  return std::max(Ellipse(x, y, cx, hy, hrx, hry), Ellipse(x, y, cx + side * (hrx - 2), hy - 5, 9, 15));
                 },
-                Flat(s.hair.mid), 0.45f);
+                Flat(s.hair.mid), 0.3f);
       break;
     case HairStyle::Tuft:
       // A shaven crown with the tuft a boy keeps over his brow.
@@ -634,7 +635,7 @@ std::vector<DataFile> BuildBattlePortraits() {
   };
   // The hero (sets 21 and 20), the companion (80), the master (40 and 41),
   // the bandit (130), the chief and the fort's guard; then the stand-ins,
-  // faces from the villages.
+  // grown-up faces from the villages.
   const Battle portraits[] = {{2, 2, {21, 20}},
                               {3, 3, {80}},
                               {4, 4, {40, 41}},
@@ -644,8 +645,8 @@ std::vector<DataFile> BuildBattlePortraits() {
                               {250, 107, {}},
                               {251, 63, {}},
                               {252, 61, {}},
-                              {253, 60, {}},
-                              {254, 62, {}}};
+                              {253, 64, {}},
+                              {254, 60, {}}};
   std::vector<DataFile> files;
   std::vector<content::PortraitListRecord> list;
   for (const Battle& b : portraits) {
