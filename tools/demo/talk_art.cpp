@@ -232,15 +232,19 @@ Canvas PaintPortrait(const Sitter& s) {
   if (s.furCollar) {
     const Distance fur = [&](float x, float y) {
       const float a = std::atan2(y - 214, x - cx);
-      const float shag = 3.0f * std::sin(a * 23) + 1.8f * std::sin(a * 41 + 1.0f);
+      const float shag = 2.6f * std::sin(a * 23) + 1.8f * std::sin(a * 41 + 1.0f) + 1.2f * std::sin(a * 67 + 2.0f);
       const float outer = Ellipse(x, y, cx, 214, sw + 6 + shag, 92 + shag);
       const float inner = -Ellipse(x, y, cx, 246, sw - 16 + shag, 92 + shag);
       const float throat = 20 - std::abs(x - cx) + (y - 130) * 0.25f;
       return std::max({outer, inner, y - 201, throat});
     };
     cv.Part(fur, [&](float x, float y) {
-      const float streak = 0.5f + 0.5f * std::sin(x * 1.3f + y * 0.4f) * std::sin(y * 0.9f - x * 0.2f);
-      return s.fur.At(0.25f + 0.55f * (1 - (y - 124) / 80.0f) + 0.2f * streak - 0.25f * std::abs(x - cx) / sw);
+      // Strands running out from the neck, in tufts.
+      const float a = std::atan2(y - 214, x - cx), r = std::hypot(x - cx, y - 214);
+      const float strand = 0.5f + 0.3f * std::sin(a * 70 + 0.12f * r + 2.5f * std::sin(a * 11)) +
+                           0.2f * std::sin(a * 131 - 0.31f * r + 4.0f * std::sin(a * 7 + r * 0.05f));
+      const float tuft = 0.5f + 0.5f * std::sin(a * 17 + 1.3f + 0.06f * r);
+      return s.fur.At(0.2f + 0.5f * (1 - (y - 124) / 80.0f) + 0.22f * strand + 0.12f * tuft - 0.2f * std::abs(x - cx) / sw);
     });
   }
   // Ears, then the head.
@@ -276,8 +280,11 @@ Canvas PaintPortrait(const Sitter& s) {
     for (float side : {-1.0f, 1.0f})
       cv.Fill([&](float x, float y) { return Stroke(x, y, cx + side * 8, hy + 14, cx + side * 11, hy + 26, 0.6f, 0.5f); }, Flat(s.skin.dark), 0.5f);
   }
-  if (s.scar)
-    cv.Fill([&](float x, float y) { return Stroke(x, y, cx - 20, hy - 12, cx - 4, hy + 12, 1.2f, 0.8f); }, Flat(Col{150, 70, 66}), 0.85f);
+  if (s.scar) {  // an old cut across the left brow and cheek
+    const Distance cut = [&](float x, float y) { return Stroke(x, y, cx - 21, hy - 17, cx - 5, hy + 11, 1.3f, 0.9f); };
+    cv.Fill(cut, Flat(s.skin.dark), 0.8f, 0.8f);
+    cv.Fill(cut, Flat(Col{232, 168, 150}));
+  }
   cv.Fill([&](float x, float y) { return Ellipse(x, y, cx + 1.5f, hy + 15, s.child ? 2.6f : 3.2f, s.child ? 1.8f : 2.2f); }, Flat(s.skin.dark), 0.6f);
   const Col lips{140, 60, 56};
   switch (s.mouth) {
@@ -523,7 +530,7 @@ Sitter SitterFor(u32 portrait) {
       s.hair = R({6, 6, 8}, {28, 24, 24}, {80, 72, 70});
       s.top = R({8, 8, 12}, {34, 34, 44}, {92, 92, 110});
       s.trim = R({60, 8, 8}, {140, 24, 20}, {220, 80, 60});
-      s.fur = R({40, 30, 20}, {112, 92, 68}, {206, 188, 150});
+      s.fur = R({30, 24, 18}, {96, 82, 64}, {184, 170, 144});
       s.hair_ = HairStyle::Bald;
       s.mouth = Mouth::Frown;
       s.beard = true;
