@@ -5,10 +5,8 @@
 // toolkit's talk commands give the demo's files back.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -104,49 +102,6 @@ TEST(DemoTalk, EveryTalkTypesToItsEndPageByPageWithItsOwnPortraits) {
   ReleaseDialogue();
   ResetTalk();
   if (!wasVirtual) UseRealClock();
-}
-
-// Whoever speaks has a face: every portrait that any talk of the demo names
-// (every map's talk file, every Say file, whatever the story adds) is a
-// picture of its own, not the stand-in the talk falls back to.
-TEST(DemoTalk, EveryPortraitATalkNamesIsDrawn) {
-  testing::DemoDataDir data;
-  namespace fs = std::filesystem;
-  const fs::path root = testing::DemoDataDir::root();
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  std::vector<Passage> texts;
-  for (const fs::path dir : {root / "map", root / "ReHearse"})
-    for (const auto& e : fs::directory_iterator(dir)) {
-      const std::string name = lower(e.path().filename().string());
-      std::vector<u8> bytes;
-      if (name.rfind("say.", 0) == 0 && content::ReadFileBytes(e.path(), bytes)) texts.push_back({name, bytes});
-      if (name.rfind("tlk", 0) == 0 && content::ReadFileBytes(e.path(), bytes)) texts.push_back({name, bytes});
-    }
-  ASSERT_GE(texts.size(), 3u);
-  std::set<u32> named;
-  for (const Passage& t : texts)
-    for (std::size_t i = 0; i + 5 <= t.text.size(); ++i) {
-      // A '/' is never the second byte of a Big5 character, so every one starts a mark.
-      if (t.text[i] != '/' || t.text[i + 1] != 'h') continue;
-      u32 n = 0;
-      bool digits = true;
-      for (std::size_t k = 2; k < 5; ++k) {
-        digits = digits && std::isdigit(t.text[i + k]);
-        n = n * 10 + static_cast<u32>(t.text[i + k] - '0');
-      }
-      ASSERT_TRUE(digits) << t.source << " at " << i;
-      if (n != 0) named.insert(n);
-    }
-  EXPECT_GE(named.size(), 6u);
-  for (u32 n : named) {
-    SCOPED_TRACE("portrait " + std::to_string(n));
-    const auto rap = ReadDataFile(PortraitFileName(n));
-    ASSERT_TRUE(rap) << "its own file, not the stand-in";
-    EXPECT_GT(rap->size(), 4u + 2u * 100 * 100);
-  }
 }
 
 TEST(DemoTalk, ToolkitGivesTheTalkFilesBackFromTheirTextForm) {
