@@ -502,12 +502,14 @@ Sitter SitterFor(u32 portrait) {
       s.bareArms = true;
       s.bulk = 1.2f;
       break;
-    case 64:  // 村長: the village elder, white-haired, a long white beard, a maroon robe
+    case 64:  // 村長: the village elder, white-haired under a black cap, a long white beard, a maroon robe
       s.skin = R({112, 68, 46}, {214, 158, 120}, {250, 206, 172});
       s.hair = R({140, 140, 146}, {216, 216, 220}, {255, 255, 255});
       s.top = R({50, 24, 22}, {122, 62, 50}, {196, 132, 110});
       s.trim = R({120, 106, 70}, {214, 196, 150}, {252, 244, 214});
-      s.hair_ = HairStyle::GreyBun;
+      s.hat = R({6, 6, 10}, {30, 30, 40}, {96, 96, 112});
+      s.wear = Headwear::Cap;
+      s.hair_ = HairStyle::Short;
       s.longBeard = true;
       s.moustache = true;
       s.wrinkles = true;
