@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 
+#include "battle/battle_effects.h"
+#include "battle/battle_field.h"
 #include "battle/battle_files.h"
 #include "battle/battle_setup.h"
 #include "core/clock.h"
@@ -190,6 +192,77 @@ TEST_F(DemoBattle, TheVillageBattleSetsUpWithEveryFightersPosesAndPortrait) {
     EXPECT_TRUE(within && beyond) << k;
   }
   ReleaseBattle();
+}
+
+// Every opponent's fighter set as the battle loads it from make-demo's
+// files: four poses of its own, every frame a fighter's picture, every
+// attack landing inside its own pose and reaching across to the party, and
+// a portrait of its own in the portrait list (not a stand-in).
+TEST_F(DemoBattle, EveryOpponentSetLoadsWithItsPosesHitsAndPortrait) {
+  testing::DemoDataDir demo;
+  const std::vector<u8> plist = ReadFileUpTo("GW\\Photo\\Plist", kPortraitRecords * kPortraitRecordBytes);
+  ASSERT_FALSE(plist.empty());
+  const std::vector<u32> drawn = demo::BattleSpriteSets();
+  for (u32 set : {u32{demo::kBanditShape}, demo::kChiefFighterSet, demo::kLackeyFighterSet}) {
+    SCOPED_TRACE("set " + std::to_string(set));
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), set), drawn.end());
+    SpriteSide side;
+    SpriteSetEntry& entry = side.entries[0];
+    LoadSpriteSet(side, entry, false, static_cast<u8>(set), DataDirectoryFiles());
+    PrepareSpriteFrames(side, 0, kLayout565);
+    std::set<u8> firsts;
+    for (u32 pose = 0; pose < 4; ++pose) {
+      const PoseRange r = entry.poseRanges[pose];
+      EXPECT_TRUE(firsts.insert(r.first).second) << "pose " << pose << " repeats another";
+      ASSERT_LE(r.first, r.last);
+      ASSERT_LT(r.last, entry.frameCount);
+      for (u32 f = r.first; f <= r.last; ++f)
+        ExpectFighterFrame(FrameAt(side, entry.frameTable, f).first, "pose " + std::to_string(pose) + " frame " + std::to_string(f));
+    }
+    for (u32 pose = 2; pose < 4; ++pose) {
+      const PoseInfo& hit = entry.poses[pose];
+      const PoseRange r = entry.poseRanges[pose];
+      EXPECT_NE(hit.hitFrames[0], 0) << "attack " << pose << " never lands";
+      for (u8 h : hit.hitFrames)
+        if (h != 0) {
+          EXPECT_GT(h, r.first) << "attack " << pose;
+          EXPECT_LE(h, r.last) << "attack " << pose;
+        }
+      EXPECT_LE(HitPointShift(hit.hitX), -60) << "attack " << pose;
+      EXPECT_LT(HitPointShift(hit.hitY), 0) << "attack " << pose;
+    }
+    const u8 portrait = PortraitForSet(plist, static_cast<u8>(set));
+    EXPECT_EQ(portrait, set);
+    const std::vector<u8> picture = ReadFileUpTo(PortraitName(portrait), 60000);
+    const auto header = ReadSpriteHeader(picture, true);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 70);
+    EXPECT_EQ(header->height, 60);
+  }
+}
+
+// The chief's own effect, loaded as the battle loads an attack's effect:
+// it rises on the one he strikes (he walks up and strikes first, so it
+// waits for his blow) and plays out in about a second of battle frames.
+TEST_F(DemoBattle, TheChiefsWhirlwindRisesOnHisTarget) {
+  testing::DemoDataDir demo;
+  fighterMotion[0].x = 560;
+  fighterMotion[0].y = 878;
+  fighterMotion[2].x = 1360;
+  fighterMotion[2].y = 878;
+  fighterMotion[2].target = 0;
+  noApproachEffect = 1;
+  ASSERT_TRUE(LoadEffect(demo::kChiefEffect, 2));
+  ASSERT_EQ(effectPhase, kEffectWaiting) << "the effect's files load";
+  EXPECT_EQ(effectX, 560u);
+  EXPECT_EQ(effectY, 878u);
+  EXPECT_EQ(noApproachEffect, 0);
+  effectPhase = kEffectPlaying;
+  int shown = 0;
+  for (; effectPhase == kEffectPlaying && shown < 1000; ++shown) PlayEffectFrame();
+  EXPECT_EQ(effectPhase, kEffectEnded);
+  EXPECT_EQ(shown - 1, demo::kChiefEffectFrames);
+  EXPECT_GE(shown * 43, 800) << "milliseconds";
 }
 
 // Every demo map fights on a background of its own, a 1280 x 500 picture;

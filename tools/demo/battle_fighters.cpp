@@ -278,10 +278,10 @@ Attack AttackOf(const Design& d, int which, int frames) {
         crouch.stance = 1.0f, crouch.lean = 0.35f, crouch.nod = 0.1f, crouch.rootZ = -1.0f;
         crouch.armSwing[1] = 1.2f, crouch.elbow[1] = 1.7f, crouch.swordPitch = 0.6f;
         Pose leap = guard;
-        leap.lift = 9.0f, leap.rootY = 5.0f, leap.stance = 0.2f, leap.lean = -0.2f, leap.nod = -0.15f;
+        leap.lift = 7.0f, leap.rootY = 5.0f, leap.stance = 0.2f, leap.lean = -0.2f, leap.nod = -0.15f;
         leap.knee[0] = leap.knee[1] = 0.9f, leap.legSwing[0] = 0.5f, leap.legSwing[1] = 0.2f;
-        leap.armSwing[1] = 3.05f, leap.elbow[1] = 0.35f, leap.armOut[1] = 0.15f, leap.swordPitch = 0.55f;
-        leap.armSwing[0] = 2.95f, leap.elbow[0] = 0.35f, leap.armOut[0] = 0.05f;
+        leap.armSwing[1] = 2.75f, leap.elbow[1] = 0.5f, leap.armOut[1] = 0.15f, leap.swordPitch = 1.35f;
+        leap.armSwing[0] = 2.65f, leap.elbow[0] = 0.5f, leap.armOut[0] = -0.1f;
         leap.twist = 0.05f;
         Pose smash = guard;
         smash.stance = 1.05f, smash.lean = 0.62f, smash.nod = 0.2f, smash.rootY = 9.0f, smash.rootZ = -1.5f;

@@ -172,7 +172,7 @@ Character MakeCharacter(u32 shape) {
       d.gesture = Gesture::Wave;
       d.strike = Strike::Hop;
       break;
-    case 63:  // 村長: the village elder, a white beard, a long robe, a tall staff
+    case 63:  // 村長: the village elder, a black cap, a white beard, a long robe, a tall staff
       CommonMaterials(c, C(214, 158, 120));
       d.scale = 0.98f;
       d.hunch = 0.12f;
@@ -183,10 +183,12 @@ Character MakeCharacter(u32 shape) {
       d.sash = p.Ramp(C(20, 20, 22), C(58, 56, 60), C(120, 116, 118), 6);
       d.legs = d.top;
       d.shoes = p.Ramp(C(10, 10, 10), C(36, 32, 30), C(84, 76, 70), 5);
+      d.hatColour = p.Ramp(C(6, 6, 10), C(30, 30, 40), C(96, 96, 112), 6);
       d.robe = 0.8f;
       d.robeFlare = 1.2f;
       d.wideSleeves = true;
-      d.hair = Hair::GreyBun;
+      d.hair = Hair::Short;
+      d.hat = Hat::Cap;
       d.beard = true;
       d.staff = true;
       d.gesture = Gesture::Salute;
@@ -502,8 +504,8 @@ Figure Dress(const Design& d, const Pose& pose, Reach* reach) {
       break;
     case Hair::TwinBuns:
       for (float x : {-1.0f, 1.0f}) {
-        f.Sphere(head({x * 3.0f * s, -0.8f * s, headR * 0.82f}), 1.9f * s, d.hairColour, kHead, 0.25f);
-        f.Sphere(head({x * 3.9f * s, -0.3f * s, headR * 0.55f}), 0.9f * s, d.trim, kHead, 0.3f);  // a ribbon
+        f.Sphere(head({x * 3.4f * s, -0.4f * s, headR * 0.95f}), 2.0f * s, d.hairColour, kHead, 0.25f);
+        f.Sphere(head({x * 4.5f * s, -0.2f * s, headR * 0.62f}), 1.05f * s, d.trim, kHead, 0.3f);  // a ribbon
       }
       break;
     case Hair::Tuft:

@@ -232,15 +232,19 @@ Canvas PaintPortrait(const Sitter& s) {
   if (s.furCollar) {
     const Distance fur = [&](float x, float y) {
       const float a = std::atan2(y - 214, x - cx);
-      const float shag = 3.0f * std::sin(a * 23) + 1.8f * std::sin(a * 41 + 1.0f);
+      const float shag = 2.6f * std::sin(a * 23) + 1.8f * std::sin(a * 41 + 1.0f) + 1.2f * std::sin(a * 67 + 2.0f);
       const float outer = Ellipse(x, y, cx, 214, sw + 6 + shag, 92 + shag);
       const float inner = -Ellipse(x, y, cx, 246, sw - 16 + shag, 92 + shag);
       const float throat = 20 - std::abs(x - cx) + (y - 130) * 0.25f;
       return std::max({outer, inner, y - 201, throat});
     };
     cv.Part(fur, [&](float x, float y) {
-      const float streak = 0.5f + 0.5f * std::sin(x * 1.3f + y * 0.4f) * std::sin(y * 0.9f - x * 0.2f);
-      return s.fur.At(0.25f + 0.55f * (1 - (y - 124) / 80.0f) + 0.2f * streak - 0.25f * std::abs(x - cx) / sw);
+      // Strands running out from the neck, in tufts.
+      const float a = std::atan2(y - 214, x - cx), r = std::hypot(x - cx, y - 214);
+      const float strand = 0.5f + 0.3f * std::sin(a * 70 + 0.12f * r + 2.5f * std::sin(a * 11)) +
+                           0.2f * std::sin(a * 131 - 0.31f * r + 4.0f * std::sin(a * 7 + r * 0.05f));
+      const float tuft = 0.5f + 0.5f * std::sin(a * 17 + 1.3f + 0.06f * r);
+      return s.fur.At(0.2f + 0.5f * (1 - (y - 124) / 80.0f) + 0.22f * strand + 0.12f * tuft - 0.2f * std::abs(x - cx) / sw);
     });
   }
   // Ears, then the head.
@@ -276,8 +280,11 @@ Canvas PaintPortrait(const Sitter& s) {
     for (float side : {-1.0f, 1.0f})
       cv.Fill([&](float x, float y) { return Stroke(x, y, cx + side * 8, hy + 14, cx + side * 11, hy + 26, 0.6f, 0.5f); }, Flat(s.skin.dark), 0.5f);
   }
-  if (s.scar)
-    cv.Fill([&](float x, float y) { return Stroke(x, y, cx - 20, hy - 12, cx - 4, hy + 12, 1.2f, 0.8f); }, Flat(Col{150, 70, 66}), 0.85f);
+  if (s.scar) {  // an old cut across the left brow and cheek
+    const Distance cut = [&](float x, float y) { return Stroke(x, y, cx - 21, hy - 17, cx - 5, hy + 11, 1.3f, 0.9f); };
+    cv.Fill(cut, Flat(s.skin.dark), 0.8f, 0.8f);
+    cv.Fill(cut, Flat(Col{232, 168, 150}));
+  }
   cv.Fill([&](float x, float y) { return Ellipse(x, y, cx + 1.5f, hy + 15, s.child ? 2.6f : 3.2f, s.child ? 1.8f : 2.2f); }, Flat(s.skin.dark), 0.6f);
   const Col lips{140, 60, 56};
   switch (s.mouth) {
@@ -329,12 +336,13 @@ Canvas PaintPortrait(const Sitter& s) {
     case HairStyle::BunTail:
     case HairStyle::GreyBun:
       cv.Part([&](float x, float y) { return Ellipse(x, y, cx + 4, hy - hry - 2, 16, 13); }, Lit(s.hair, cx + 4, hy - hry - 2, 18, 15));
-      if (s.hairpin) {
-        cv.Part([&](float x, float y) { return Stroke(x, y, cx - 16, hy - hry + 4, cx + 24, hy - hry - 8, 1.6f, 1.2f); },
-                Lit(s.trim, cx, hy - hry - 4, 24, 8), 1.0f);
-        cv.Part([&](float x, float y) { return Ellipse(x, y, cx - 16, hy - hry + 4, 3.5f, 3.5f); }, Lit(R({120, 20, 30}, {210, 50, 60}, {255, 150, 150}), cx - 17, hy - hry + 3, 4, 4), 1.0f);
-      }
       cv.Part(crown, Lit(s.hair, cx, hy - 20, hrx + 6, hry));
+      if (s.hairpin) {  // through the bun, a red bead at its end
+        cv.Part([&](float x, float y) { return Stroke(x, y, cx - 14, hy - hry - 6, cx + 26, hy - hry + 2, 1.6f, 1.2f); },
+                Lit(s.trim, cx, hy - hry - 4, 24, 8), 1.0f);
+        cv.Part([&](float x, float y) { return Ellipse(x, y, cx - 15, hy - hry - 6, 3.8f, 3.8f); },
+                Lit(R({120, 20, 30}, {210, 50, 60}, {255, 150, 150}), cx - 16, hy - hry - 7, 4, 4), 1.0f);
+      }
       break;
     case HairStyle::TwinBuns:
       for (float side : {-1.0f, 1.0f}) {
@@ -354,9 +362,9 @@ Canvas PaintPortrait(const Sitter& s) {
       cv.Fill([&](float x, float y) { return Ellipse(x, y, cx - 10, hy - 22, 10, 6); }, Flat(s.skin.light), 0.45f);
       for (float side : {-1.0f, 1.0f})
         cv.Fill([&](float x, float y) {
-                  return std::max({Ellipse(x, y, cx, hy, hrx, hry), (hrx - 8) - side * (x - cx), hy - 16 - y, y - (hy + 8)});
+                  return std::max(Ellipse(x, y, cx, hy, hrx, hry), Ellipse(x, y, cx + side * (hrx - 2), hy - 5, 9, 15));
                 },
-                Flat(s.hair.mid), 0.45f);
+                Flat(s.hair.mid), 0.3f);
       break;
     case HairStyle::Tuft:
       // A shaven crown with the tuft a boy keeps over his brow.
@@ -494,12 +502,14 @@ Sitter SitterFor(u32 portrait) {
       s.bareArms = true;
       s.bulk = 1.2f;
       break;
-    case 64:  // 村長: the village elder, white-haired, a long white beard, a maroon robe
+    case 64:  // 村長: the village elder, white-haired under a black cap, a long white beard, a maroon robe
       s.skin = R({112, 68, 46}, {214, 158, 120}, {250, 206, 172});
       s.hair = R({140, 140, 146}, {216, 216, 220}, {255, 255, 255});
       s.top = R({50, 24, 22}, {122, 62, 50}, {196, 132, 110});
       s.trim = R({120, 106, 70}, {214, 196, 150}, {252, 244, 214});
-      s.hair_ = HairStyle::GreyBun;
+      s.hat = R({6, 6, 10}, {30, 30, 40}, {96, 96, 112});
+      s.wear = Headwear::Cap;
+      s.hair_ = HairStyle::Short;
       s.longBeard = true;
       s.moustache = true;
       s.wrinkles = true;
@@ -522,7 +532,7 @@ Sitter SitterFor(u32 portrait) {
       s.hair = R({6, 6, 8}, {28, 24, 24}, {80, 72, 70});
       s.top = R({8, 8, 12}, {34, 34, 44}, {92, 92, 110});
       s.trim = R({60, 8, 8}, {140, 24, 20}, {220, 80, 60});
-      s.fur = R({40, 30, 20}, {112, 92, 68}, {206, 188, 150});
+      s.fur = R({30, 24, 18}, {96, 82, 64}, {184, 170, 144});
       s.hair_ = HairStyle::Bald;
       s.mouth = Mouth::Frown;
       s.beard = true;
@@ -634,7 +644,7 @@ std::vector<DataFile> BuildBattlePortraits() {
   };
   // The hero (sets 21 and 20), the companion (80), the master (40 and 41),
   // the bandit (130), the chief and the fort's guard; then the stand-ins,
-  // faces from the villages.
+  // grown-up faces from the villages.
   const Battle portraits[] = {{2, 2, {21, 20}},
                               {3, 3, {80}},
                               {4, 4, {40, 41}},
@@ -644,8 +654,8 @@ std::vector<DataFile> BuildBattlePortraits() {
                               {250, 107, {}},
                               {251, 63, {}},
                               {252, 61, {}},
-                              {253, 60, {}},
-                              {254, 62, {}}};
+                              {253, 64, {}},
+                              {254, 60, {}}};
   std::vector<DataFile> files;
   std::vector<content::PortraitListRecord> list;
   for (const Battle& b : portraits) {
