@@ -766,7 +766,7 @@ std::vector<content::Rgb> FortPicture() {
   for (float x = -6; x < kW + 8; x += 15.5f) {
     if (x > gateL - 8 && x < gateR + 8) continue;
     const float h = 112 + 18 * rng.Unit() + 8 * std::sin(x * 0.02f);
-    Stake(cv, x + 3 * (rng.Unit() - 0.5f), ground, h, 15.0f, 500 + static_cast<u32>(x), 0.0f, haze);
+    Stake(cv, x + 3 * (rng.Unit() - 0.5f), ground, h, 15.0f, 500 + static_cast<u32>(x + 10.0f), 0.0f, haze);
   }
   for (float z : {26.0f, 80.0f})
     for (const auto& span : {std::pair{-10.0f, gateL - 8}, {gateR + 8, kW + 10.0f}}) {

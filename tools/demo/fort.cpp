@@ -35,7 +35,7 @@ using kit::Footprint;
 
 constexpr int kPalisadeRow = -9;     // V of the palisade's cells
 constexpr int kPalisadeHalf = 10;    // its cells run over U -10..10
-constexpr float kRegionHalfU = 20.0f, kRegionTopV = -40.0f, kRegionBottomV = 27.0f;
+constexpr float kRegionHalfU = 20.0f, kRegionTopV = -44.0f, kRegionBottomV = 27.0f;
 constexpr float kExitRow = 19.0f;    // the path's end, toward the wood
 constexpr float kFootV = 13.0f;      // below this the hills give way to the wood
 
@@ -432,10 +432,18 @@ void Fort::Camp() {
   stand(PropArt(PropKind::Barrel, 6), {268, 254, 1, 1});
   stand(FirewoodArt(), {267, 247, 1, 1});
   stand(TentArt(false, 14), {272, 246, 2, 2});
-  stand(PropArt(PropKind::Well, 7), {262, 243, 1, 1});
+  stand(PropArt(PropKind::Well, 7), {263, 240, 1, 1});
   stand(PropArt(PropKind::Crates, 8), {257, 245, 1, 1});
   stand(PropArt(PropKind::Barrel, 9), {268, 240, 1, 1});
   stand(ChiefHallArt(), {270, 241, 4, 3});
+  // Nobody walks behind the hall, where it would hide him: its back is
+  // against the rock.
+  for (int y = 236; y <= 246; ++y)
+    for (int x = 268; x <= 278; ++x)
+      if (((x >= 274 && y <= 245) || (y <= 240 && x >= 270)) && Walkable(x, y) && !occupied_[Index(x, y)]) {
+        walkable_[Index(x, y)] = false;
+        map_.Block(x, y);
+      }
   for (auto [x, y, seed] : {std::tuple{269, 240, 1u}, {269, 245, 2u}}) {
     std::vector<Art> banner;
     for (int f = 0; f < kBannerFrames; ++f) banner.push_back(BannerArt(f, seed));
@@ -472,7 +480,7 @@ MapFiles Fort::Build() {
   Camp();
   Palisade();
   Rock();
-  MapFiles files = map_.Files(kFortTileSet, kFortMusic, kFortName, {120, 160, 120, 100});
+  MapFiles files = map_.Files(kFortTileSet, kFortMusic, kFortName, {120, 48, 120, 100});
   for (EntryPoint& e : files.header.entries) e = {static_cast<u32>(kFortFootX), static_cast<u32>(kFortFootY)};
   files.header.entries[kFortInnerEntry] = {static_cast<u32>(kFortInnerX), static_cast<u32>(kFortInnerY)};
   return files;
