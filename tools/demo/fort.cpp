@@ -289,7 +289,6 @@ void Fort::Rock() {
   // nearest open point above it (within a unit either side) it lies.
   constexpr float kStep = 0.25f;
   const int bu = static_cast<int>(2.0f * (kRegionHalfU + 2.0f) / kStep), bv = static_cast<int>((kRegionBottomV - kRegionTopV + 4.0f) / kStep);
-  auto binU = [&](float u) { return std::clamp(static_cast<int>((u + kRegionHalfU + 2.0f) / kStep), 0, bu - 1); };
   auto binV = [&](float v) { return std::clamp(static_cast<int>((v - kRegionTopV + 2.0f) / kStep), 0, bv - 1); };
   std::vector<bool> open(static_cast<std::size_t>(bu * bv));
   for (int j = 0; j < bv; ++j)
