@@ -438,15 +438,18 @@ Art BonfireArt(int frame) {
     }
     Flame(p, cx - 1.0f, cy - 2.0f, 40.0f, 12.0f, frame, 5, 4);
     Flame(p, cx + 5.0f, cy - 1.0f, 26.0f, 7.0f, frame + 2, 9, 4);
-    // Sparks rising.
+    // The near stones of the ring, over the fire's foot.
+    for (int k = 1; k < 4; ++k) stone(kPi * static_cast<float>(k) / 4.0f, 6);
+  }, 1, [&](Painter& p) {
+    // Sparks rising, bright with no edge.
+    const Vec3 centre{0.5f, 0.5f, 0};
+    const float cx = p.ScreenX(centre), cy = p.ScreenY(centre);
     for (int k = 0; k < 7; ++k) {
       const float rise = Frac(static_cast<float>(k) * 0.37f + static_cast<float>(frame) / kFireFrames);
       const int x = static_cast<int>(cx + 10.0f * std::sin(static_cast<float>(k) * 2.3f + rise * 3.0f)), y = static_cast<int>(cy - 38.0f - rise * 26.0f);
-      p.Set(x, y, pal.flame.At(rise < 0.5f ? 6 : 4), 5);
+      p.Set(x, y, pal.flame.At(rise < 0.5f ? 7 : 5), 5);
     }
-    // The near stones of the ring, over the fire's foot.
-    for (int k = 1; k < 4; ++k) stone(kPi * static_cast<float>(k) / 4.0f, 6);
-  }, 1);
+  });
 }
 
 Art BannerArt(int frame, u32 seed) {
