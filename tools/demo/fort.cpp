@@ -431,7 +431,7 @@ void Fort::Camp() {
   stand(PropArt(PropKind::Barrel, 6), {268, 254, 1, 1});
   stand(FirewoodArt(), {267, 247, 1, 1});
   stand(TentArt(false, 14), {272, 246, 2, 2});
-  stand(PropArt(PropKind::Well, 7), {263, 240, 1, 1});
+  stand(PropArt(PropKind::Well, 7), {260, 239, 1, 1});
   stand(PropArt(PropKind::Crates, 8), {257, 245, 1, 1});
   stand(PropArt(PropKind::Barrel, 9), {268, 240, 1, 1});
   stand(ChiefHallArt(), {270, 241, 4, 3});
