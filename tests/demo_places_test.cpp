@@ -157,60 +157,50 @@ TEST(DemoPlaces, OnlyTheGateLeadsIntoTheFort) {
 
 // The doors and tracks: the village's door of the elder's house and the
 // hall's door lead into each other; the wood's north track and the path at
-// the foot of the ravine lead into each other; each arrival is open ground
-// with no event under it, from which the way back is reached.
+// the foot of the ravine lead into each other; each exit is reached from
+// where the party arrives on its map, and each arrival is open ground with
+// no event under it.
 TEST(DemoPlaces, TheNewExitsJoinTheMapsBothWays) {
   testing::DemoDataDir demo;
   struct Exit {
-    u32 from;
-    Cell at;  // a cell of the exit
+    u32 from, arrival;  // the map and the entry on it the exit is reached from
     u32 to, entry;
   };
   const Exit exits[] = {
-      {demo::kVillageMap, {demo::kVillageHallDoorX, demo::kVillageHallDoorY}, demo::kHallMap, demo::kHallDoorEntry},
-      {demo::kHallMap, {demo::kHallDoorX, demo::kHallDoorY}, demo::kVillageMap, demo::kVillageHallEntry},
-      {demo::kForestMap, {demo::kForestFortX + 3, demo::kForestFortY - 1}, demo::kFortMap, demo::kFortGateEntry},
+      {demo::kVillageMap, demo::kVillageHallEntry, demo::kHallMap, demo::kHallDoorEntry},
+      {demo::kHallMap, demo::kHallDoorEntry, demo::kVillageMap, demo::kVillageHallEntry},
+      {demo::kForestMap, demo::kForestFortEntry, demo::kFortMap, demo::kFortGateEntry},
+      {demo::kFortMap, demo::kFortGateEntry, demo::kForestMap, demo::kForestFortEntry},
   };
   ClearDebugLines();
   for (const Exit& e : exits) {
-    SCOPED_TRACE("exit " + Name(e.at) + " of map " + std::to_string(e.from));
+    SCOPED_TRACE("map " + std::to_string(e.from) + " to " + std::to_string(e.to));
     LoadMap(e.from);
     ResetMapEvents();
     LoadEvents(e.from);
-    const MapEvent* event = EventAt(e.at);
-    ASSERT_NE(event, nullptr);
-    EXPECT_EQ(event->type, kEventMapExit);
-    EXPECT_EQ(event->p[1], e.to);
-    EXPECT_EQ(event->p[0], e.entry);
-    EXPECT_TRUE(Open(e.at.x, e.at.y));
+    const EntryPoint& start = currentMap->entries[e.arrival];
+    const std::vector<bool> seen = Reach({static_cast<int>(start.x), static_cast<int>(start.y)});
+    u32 cells = 0, reached = 0;
+    for (u32 y = 0; y < kMapHeight; ++y)
+      for (u32 x = 0; x < kMapWidth; ++x) {
+        const MapEvent* event = EventAt({static_cast<int>(x), static_cast<int>(y)});
+        if (!event || event->type != kEventMapExit || event->p[1] != e.to) continue;
+        ++cells;
+        EXPECT_EQ(event->p[0], e.entry) << x << "," << y;
+        reached += Reached(seen, {static_cast<int>(x), static_cast<int>(y)});
+      }
+    EXPECT_GE(cells, 1u);
+    EXPECT_GE(reached, 1u) << "no exit is reached from entry " << e.arrival;
     LoadMap(e.to);
     const Cell arrive{static_cast<int>(currentMap->entries[e.entry].x), static_cast<int>(currentMap->entries[e.entry].y)};
     EXPECT_TRUE(Open(arrive.x, arrive.y)) << "arrival " << Name(arrive);
     EXPECT_EQ(EventCodeAt(static_cast<u32>(arrive.x), static_cast<u32>(arrive.y)), 0) << "arrival " << Name(arrive);
   }
-  // The fort's way down: an exit on every cell of its last row, leading to
-  // the wood's entry from the fort, which stands on the north track.
-  LoadMap(demo::kFortMap);
-  ResetMapEvents();
-  LoadEvents(demo::kFortMap);
-  const std::vector<bool> fromFoot = Reach({demo::kFortFootX, demo::kFortFootY});
-  u32 exitCells = 0;
-  for (u32 y = 0; y < kMapHeight; ++y)
-    for (u32 x = 0; x < kMapWidth; ++x) {
-      const MapEvent* event = EventAt({static_cast<int>(x), static_cast<int>(y)});
-      if (!event) continue;
-      EXPECT_EQ(event->type, kEventMapExit);
-      EXPECT_EQ(event->p[1], demo::kForestMap);
-      EXPECT_EQ(event->p[0], demo::kForestFortEntry);
-      exitCells += Reached(fromFoot, {static_cast<int>(x), static_cast<int>(y)});
-    }
-  EXPECT_GE(exitCells, 1u);
+  // The wood's north track runs from the clearing to its entry from the fort.
   LoadMap(demo::kForestMap);
   const EntryPoint& north = currentMap->entries[demo::kForestFortEntry];
-  EXPECT_EQ(north.x, static_cast<u32>(demo::kForestFortX));
-  EXPECT_EQ(north.y, static_cast<u32>(demo::kForestFortY));
-  const std::vector<bool> wood = Reach({demo::kForestFortX, demo::kForestFortY});
-  EXPECT_TRUE(Reached(wood, {demo::kForestClearingX, demo::kForestClearingY})) << "the north track does not reach the clearing";
+  EXPECT_EQ(Name({static_cast<int>(north.x), static_cast<int>(north.y)}), Name({demo::kForestFortX, demo::kForestFortY}));
+  EXPECT_TRUE(Reached(Reach({demo::kForestFortX, demo::kForestFortY}), {demo::kForestClearingX, demo::kForestClearingY}));
   EXPECT_EQ(DebugLines(), std::vector<std::string>{});
   ResetMapState();
   ResetMapEvents();

@@ -133,7 +133,10 @@ u32 ReferencePath(const std::vector<u16>& gridIn, u32 fx, u32 fy, u32 tx, u32 ty
       current = bestNode;
       break;
     }
-    if (heap.size() == 1) break;
+    if (heap.size() == 1) {
+      current = bestNode;
+      break;
+    }
     current = heap[1].first;
   }
   if (current == s) return 0;
@@ -164,6 +167,9 @@ struct PathCase {
 };
 
 TEST(PathFinding, HandWorkedGrids) {
+  // A room of 5 x 5 open cells, (10..14, 10..14), walled all round.
+  Cells room;
+  for (u32 k = 9; k <= 15; ++k) room.insert(room.end(), {{k, 9}, {k, 15}, {9, k}, {15, k}});
   // An enclosed cell at (20, 10): its eight neighbours are blocked.
   Cells ring;
   for (u32 y = 9; y <= 11; ++y)
@@ -189,6 +195,10 @@ TEST(PathFinding, HandWorkedGrids) {
       {"blocked diagonal neighbour", {{11, 11}}, 10, 10, 11, 11, {3}},
       {"blocked cell further away", {{13, 10}}, 10, 10, 13, 10, {3, 3}},
       {"unreachable enclosed goal", ring, 10, 10, 20, 10, {3, 3, 3, 3, 3, 3, 3, 3}},
+      // From inside a walled room to beyond its wall: every cell of the room
+      // is searched before the search would give up, and the path still
+      // leads to the room's cell nearest the goal, not to the last searched.
+      {"goal beyond the walls of a room", room, 12, 12, 20, 12, {3, 3}},
   };
   for (int pass = 0; pass < 2; ++pass) {  // the reused work areas give the same answers
     for (const PathCase& c : cases) {

@@ -315,7 +315,14 @@ u32 Search(std::span<const u16> grid, u32 fx, u32 fy, u32 tx, u32 ty, PathSteps&
         break;
       }
     }
-    if (open.size() == 0) break;
+    // Every cell the start reaches has been searched and the goal was not
+    // among them (a small walled-in place, a goal beyond its walls): the
+    // path leads to the cell found closest to the goal, as when the search
+    // gives up, not to whichever cell happened to be searched last.
+    if (open.size() == 0) {
+      current = bestNode;
+      break;
+    }
     current = open.top();
   }
   if (current == s) return 0;

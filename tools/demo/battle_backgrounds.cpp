@@ -714,10 +714,10 @@ std::vector<content::Rgb> FortPicture() {
   const Col haze = C(168, 150, 146);
   Sky(cv, C(66, 64, 92), C(196, 160, 138), 230, 17);
   Hills(cv, 170, 90, 120, 27, C(84, 84, 106), haze, 230);
-  Hills(cv, 200, 60, 80, 29, C(70, 66, 76), haze, 250);
+  Hills(cv, 200, 60, 80, 29, C(70, 66, 76), haze, 270);
   // The crags that close the ravine on both sides.
-  Crag(cv, -20, 300, 318, 230, -1, 31);
-  Crag(cv, 980, 1300, 318, 250, 1, 33);
+  Crag(cv, -20, 330, 318, 280, -1, 31);
+  Crag(cv, 950, 1300, 318, 300, 1, 33);
   Crag(cv, 230, 420, 300, 90, -1, 35);
   Crag(cv, 880, 1040, 300, 80, 1, 37);
   // The ground before the palisade: trodden earth and scree.
@@ -747,9 +747,10 @@ std::vector<content::Rgb> FortPicture() {
   // tall posts under a beam with the band's name, torches burning.
   const float ground = 302, gateL = 566, gateR = 714;
   // Through the open gate: the camp's firelight and a tent.
-  cv.Each(Around(gateL, 190, gateR, ground), [&](int px, int py, Col& c, float&) {
+  cv.Each(Around(gateL, 190, gateR, ground), [&](int, int py, Col& c, float& a) {
     const float k = (py - 190.0f) / (ground - 190.0f);
     c = Mix(C(40, 30, 34), C(120, 70, 40), k * 0.8f);
+    a = 1;
   });
   cv.Part(Around(600, 236, 690, ground), [](float px, float py) { return Polygon(px, py, {{604, 298}, {648, 240}, {690, 298}}); },
           [](float px, float py) { return Ramp{C(90, 76, 56), C(176, 156, 120), C(226, 212, 176)}.At(0.3f + 0.3f * (640 - px) / 50.0f + 0.05f * Noise(px, py, 41)); }, 1.0f);
@@ -765,7 +766,7 @@ std::vector<content::Rgb> FortPicture() {
   for (float x = -6; x < kW + 8; x += 15.5f) {
     if (x > gateL - 8 && x < gateR + 8) continue;
     const float h = 112 + 18 * rng.Unit() + 8 * std::sin(x * 0.02f);
-    Stake(cv, x + 3 * (rng.Unit() - 0.5f), ground, h, 15.0f, 500 + static_cast<u32>(x), 0.0f, haze);
+    Stake(cv, x + 3 * (rng.Unit() - 0.5f), ground, h, 15.0f, 500 + static_cast<u32>(x + 10.0f), 0.0f, haze);
   }
   for (float z : {26.0f, 80.0f})
     for (const auto& span : {std::pair{-10.0f, gateL - 8}, {gateR + 8, kW + 10.0f}}) {

@@ -145,7 +145,8 @@ struct DataFile {
 };
 // The background list "GW\BK\AAAA": the village fights on background 0
 // (a green before the houses), the wood on 1 (a clearing among pines, with
-// a foreground of ferns drawn over the fighters, "GW\BK\001M").
+// a foreground of ferns drawn over the fighters, "GW\BK\001M"), the fort
+// on 2 (kFortBackground: the yard before its palisade).
 inline constexpr u8 kVillageBackground = 0;
 inline constexpr u8 kForestBackground = 1;
 content::Bytes BuildBackgroundList();
@@ -201,8 +202,9 @@ std::vector<DataFile> BuildMenuPortraits();
 inline constexpr std::size_t kSoundEffectCount = 18;
 std::vector<DataFile> BuildSoundEffects();
 // The music "Sndx\MuNN.trk": the title's theme (1), the village's tune,
-// the pine wood's air and the two battle pieces the battle chooses between
-// (9, 10); 22050 Hz, 16-bit stereo, each a loop whose end runs on into its
+// the pine wood's air, the elder's hall's qin and the fort's menace (4, 5:
+// places.h) and the two battle pieces the battle chooses between (9, 10);
+// 22050 Hz, 16-bit stereo, each a loop whose end runs on into its
 // beginning.
 inline constexpr u32 kTitleMusic = 1;
 inline constexpr std::array<u32, 2> kBattleMusic = {9, 10};

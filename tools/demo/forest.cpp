@@ -66,7 +66,7 @@ float PathDistance(GridPoint p) {
 // the hills, toward the bandits' fort. It was laid over the wood after the
 // rest, so the trees and bushes it passes close to are cleared from it.
 const GridPoint kTrack[] = {{256.3f, 254.6f}, {258.8f, 251.0f}, {261.0f, 247.0f}, {264.8f, 245.0f}, {268.6f, 241.4f}, {277.0f, 233.0f}};
-constexpr float kTrackHalfWidth = 0.6f;
+constexpr float kTrackHalfWidth = 0.9f;
 
 float TrackDistance(GridPoint p) {
   float best = 1e9f;

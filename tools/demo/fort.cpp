@@ -35,7 +35,7 @@ using kit::Footprint;
 
 constexpr int kPalisadeRow = -9;     // V of the palisade's cells
 constexpr int kPalisadeHalf = 10;    // its cells run over U -10..10
-constexpr float kRegionHalfU = 20.0f, kRegionTopV = -40.0f, kRegionBottomV = 27.0f;
+constexpr float kRegionHalfU = 20.0f, kRegionTopV = -44.0f, kRegionBottomV = 27.0f;
 constexpr float kExitRow = 19.0f;    // the path's end, toward the wood
 constexpr float kFootV = 13.0f;      // below this the hills give way to the wood
 
@@ -106,37 +106,52 @@ float SmoothHeight(UV p) {
 }
 
 // The facets: the plane of the nearest of a jittered lattice of seeds,
-// tilted a little at random; a facet id for the outlines.
+// tilted a little at random; a facet id for the outlines. The planes are
+// worked out once per seed.
 struct Facet {
   float h;
   int id;
   float su, sv;  // slope, pixels a unit
 };
-Facet FacetAt(UV p) {
-  constexpr float kSpacing = 1.7f;
-  const int cu = static_cast<int>(std::floor(p.u / kSpacing)), cv = static_cast<int>(std::floor(p.v / kSpacing));
-  float best = 1e9f;
-  UV seed{};
-  int id = 0;
-  for (int j = cv - 1; j <= cv + 1; ++j)
-    for (int i = cu - 1; i <= cu + 1; ++i) {
-      const u32 h = Hash(static_cast<u32>(i + 1000), static_cast<u32>(j + 1000), 813);
-      const UV s{(static_cast<float>(i) + 0.15f + 0.7f * Hash01(h, 1)) * kSpacing, (static_cast<float>(j) + 0.15f + 0.7f * Hash01(h, 2)) * kSpacing};
-      const float d = std::hypot(p.u - s.u, p.v - s.v);
-      if (d < best) {
-        best = d;
-        seed = s;
-        id = (i + 1000) * 4096 + (j + 1000);
+class Facets {
+ public:
+  Facet At(UV p) {
+    constexpr float kSpacing = 1.7f;
+    const int cu = static_cast<int>(std::floor(p.u / kSpacing)), cv = static_cast<int>(std::floor(p.v / kSpacing));
+    float best = 1e9f;
+    UV seed{};
+    int id = 0;
+    for (int j = cv - 1; j <= cv + 1; ++j)
+      for (int i = cu - 1; i <= cu + 1; ++i) {
+        const u32 h = Hash(static_cast<u32>(i + 1000), static_cast<u32>(j + 1000), 813);
+        const UV s{(static_cast<float>(i) + 0.15f + 0.7f * Hash01(h, 1)) * kSpacing, (static_cast<float>(j) + 0.15f + 0.7f * Hash01(h, 2)) * kSpacing};
+        const float d = std::hypot(p.u - s.u, p.v - s.v);
+        if (d < best) {
+          best = d;
+          seed = s;
+          id = (i + 1000) * 4096 + (j + 1000);
+        }
       }
+    auto it = planes_.find(id);
+    if (it == planes_.end()) {
+      const float e = 0.3f;
+      Plane plane{seed, SmoothHeight(seed), (SmoothHeight({seed.u + e, seed.v}) - SmoothHeight({seed.u - e, seed.v})) / (2 * e),
+                  (SmoothHeight({seed.u, seed.v + e}) - SmoothHeight({seed.u, seed.v - e})) / (2 * e)};
+      plane.su += 18.0f * (Hash01(static_cast<u32>(id), 3) - 0.5f);
+      plane.sv += 18.0f * (Hash01(static_cast<u32>(id), 4) - 0.5f);
+      it = planes_.emplace(id, plane).first;
     }
-  const float e = 0.3f;
-  const float h0 = SmoothHeight(seed);
-  float su = (SmoothHeight({seed.u + e, seed.v}) - SmoothHeight({seed.u - e, seed.v})) / (2 * e);
-  float sv = (SmoothHeight({seed.u, seed.v + e}) - SmoothHeight({seed.u, seed.v - e})) / (2 * e);
-  su += 18.0f * (Hash01(static_cast<u32>(id), 3) - 0.5f);
-  sv += 18.0f * (Hash01(static_cast<u32>(id), 4) - 0.5f);
-  return {h0 + su * (p.u - seed.u) + sv * (p.v - seed.v), id, su, sv};
-}
+    const Plane& q = it->second;
+    return {q.h0 + q.su * (p.u - q.seed.u) + q.sv * (p.v - q.seed.v), id, q.su, q.sv};
+  }
+
+ private:
+  struct Plane {
+    UV seed;
+    float h0, su, sv;
+  };
+  std::map<int, Plane> planes_;
+};
 
 // ------------------------------------------------------------- the map
 
@@ -159,6 +174,7 @@ class Fort {
   std::vector<bool> walkable_ = std::vector<bool>(kMapWidth * kMapHeight, false);
   std::vector<bool> rock_ = std::vector<bool>(kMapWidth * kMapHeight, false);
   std::vector<bool> occupied_ = std::vector<bool>(kMapWidth * kMapHeight, false);
+  Facets facets_;
   int minX_ = 512, maxX_ = 0, minY_ = 512, maxY_ = 0;
 };
 
@@ -273,7 +289,6 @@ void Fort::Rock() {
   // nearest open point above it (within a unit either side) it lies.
   constexpr float kStep = 0.25f;
   const int bu = static_cast<int>(2.0f * (kRegionHalfU + 2.0f) / kStep), bv = static_cast<int>((kRegionBottomV - kRegionTopV + 4.0f) / kStep);
-  auto binU = [&](float u) { return std::clamp(static_cast<int>((u + kRegionHalfU + 2.0f) / kStep), 0, bu - 1); };
   auto binV = [&](float v) { return std::clamp(static_cast<int>((v - kRegionTopV + 2.0f) / kStep), 0, bv - 1); };
   std::vector<bool> open(static_cast<std::size_t>(bu * bv));
   for (int j = 0; j < bv; ++j)
@@ -292,25 +307,45 @@ void Fort::Rock() {
     }
   }
   const float lu = -0.55f, lv = -0.2f, lz = 0.81f;  // the light, from the upper left
-  for (const Column& c : columns) {
-    const UV p = UVOf(c.gx, c.gy);
-    if (InPalisadeBand(p)) continue;
-    const Facet f = FacetAt(p);
+  // The rock's height at a grid point and the facet it lies on.
+  auto rockAt = [&](float gx, float gy) {
+    const UV p = UVOf(gx, gy);
+    Facet f = facets_.At(p);
+    if (InPalisadeBand(p)) {
+      f.h = 0;
+      return f;
+    }
     // Between the bins the room is interpolated along U, so that the rock's
-    // edge follows the open ground smoothly; beside the palisade's ends the
-    // crags may stand tall over the camp's empty corners.
+    // edge follows the open ground smoothly; each facet stops its own way
+    // short of it, so that the rock below open ground is a jumble of low
+    // crags rather than one shelf; beside the palisade's ends the crags may
+    // stand tall over the camp's empty corners.
     const float fu = (p.u + kRegionHalfU + 2.0f) / kStep - 0.5f;
     const int u0 = std::clamp(static_cast<int>(std::floor(fu)), 0, bu - 2);
     const float ku = std::clamp(fu - static_cast<float>(u0), 0.0f, 1.0f);
     const std::size_t row = static_cast<std::size_t>(binV(p.v) * bu);
     float room = clearance[row + static_cast<std::size_t>(u0)] * (1.0f - ku) + clearance[row + static_cast<std::size_t>(u0) + 1] * ku - 6.0f;
-    // Each facet stops its own way short of that, so that the rock below
-    // the open ground is a jumble of low crags rather than one shelf.
     room *= 0.45f + 0.45f * Hash01(static_cast<u32>(f.id), 5);
     const float beside = std::fabs(p.u) - static_cast<float>(kPalisadeHalf) - 1.5f;
     if (beside > 0.0f && p.v > kPalisadeRow - 3.0f && p.v < kPalisadeRow + 4.0f) room = std::max(room, std::min(90.0f, 40.0f + 25.0f * beside));
-    const float h = std::min({static_cast<float>(kTallest - 10), f.h, room});
+    f.h = std::min({static_cast<float>(kTallest - 10), f.h, room});
+    return f;
+  };
+  constexpr float kDelta = 1.0f / kSamples;
+  for (const Column& c : columns) {
+    const Facet f = rockAt(c.gx, c.gy);
+    const float h = f.h;
     if (h < 1.0f) continue;
+    // What shows of the column below its top: down to where the next
+    // columns toward the viewer rise, the slope of its own facet; past that,
+    // where a lower facet lies in front, a face of rock standing upright.
+    // (The columns a sample toward the viewer along Y and against X stand
+    // a pixel lower and two to the side; the one along both, two lower.)
+    float surface = 2.0f;
+    for (auto [dx, dy, drop] : {std::tuple{0.0f, kDelta, 1.5f}, {-kDelta, 0.0f, 1.5f}, {-kDelta, kDelta, 2.5f}}) {
+      const Facet g = rockAt(c.gx + dx, c.gy + dy);
+      if (g.id == f.id) surface = std::max(surface, h - std::max(0.0f, g.h) + drop);
+    }
     const float nu = -f.su / 32.0f, nv = -f.sv / 32.0f;
     const float nl = std::sqrt(nu * nu + nv * nv + 1.0f);
     const float lit = std::max(0.0f, (nu * lu + nv * lv + lz) / nl);
@@ -323,14 +358,14 @@ void Fort::Rock() {
         const float z = static_cast<float>(base - y);
         u8 colour;
         int face;
-        if (y - head < 2) {
+        if (static_cast<float>(y - head) < surface) {
           colour = RockShade(0.15f + 0.75f * lit, z, x + left, y + top, false);
           // Tufts of dry grass where the rock lies flat enough to hold soil.
           if (lit > 0.75f && nl < 1.25f && Hash01(static_cast<u32>(x + left), static_cast<u32>(y + top), 831) < 0.08f)
             colour = pal.grass.At(4 + static_cast<int>(Hash(static_cast<u32>(x), static_cast<u32>(y)) % 5));
           face = 2 * (f.id % 100000);
         } else {
-          colour = RockShade(0.22f + 0.25f * lit, z, x + left, y + top, true);
+          colour = RockShade(0.2f + 0.22f * lit, z, x + left, y + top, true);
           face = 2 * (f.id % 100000) + 1;
         }
         canvas.Set(x, y, colour, face);
@@ -396,10 +431,18 @@ void Fort::Camp() {
   stand(PropArt(PropKind::Barrel, 6), {268, 254, 1, 1});
   stand(FirewoodArt(), {267, 247, 1, 1});
   stand(TentArt(false, 14), {272, 246, 2, 2});
-  stand(PropArt(PropKind::Well, 7), {262, 243, 1, 1});
+  stand(PropArt(PropKind::Well, 7), {260, 239, 1, 1});
   stand(PropArt(PropKind::Crates, 8), {257, 245, 1, 1});
   stand(PropArt(PropKind::Barrel, 9), {268, 240, 1, 1});
   stand(ChiefHallArt(), {270, 241, 4, 3});
+  // Nobody walks behind the hall, where it would hide him: its back is
+  // against the rock.
+  for (int y = 236; y <= 246; ++y)
+    for (int x = 268; x <= 278; ++x)
+      if (((x >= 274 && y <= 245) || (y <= 240 && x >= 270)) && Walkable(x, y) && !occupied_[Index(x, y)]) {
+        walkable_[Index(x, y)] = false;
+        map_.Block(x, y);
+      }
   for (auto [x, y, seed] : {std::tuple{269, 240, 1u}, {269, 245, 2u}}) {
     std::vector<Art> banner;
     for (int f = 0; f < kBannerFrames; ++f) banner.push_back(BannerArt(f, seed));
@@ -418,7 +461,7 @@ void Fort::Camp() {
       for (int x = minX_; x <= maxX_; ++x) {
         const UV c = CellUV(x, y);
         if (!region_[Index(x, y)] || Walkable(x, y) || c.v < kFootV + 1.0f || OpenDistance(c) < 0.8f) continue;
-        if (FacetAt(c).h > 4.0f && c.v < 17.0f) continue;
+        if (facets_.At(c).h > 4.0f && c.v < 17.0f) continue;
         if (!rng.Chance(0.35f)) continue;
         map_.SetTile(2, x, y, pines[static_cast<std::size_t>(rng.Range(0, 3))].second);
         rock_[Index(x, y)] = false;
@@ -436,7 +479,7 @@ MapFiles Fort::Build() {
   Camp();
   Palisade();
   Rock();
-  MapFiles files = map_.Files(kFortTileSet, kFortMusic, kFortName, {120, 160, 120, 100});
+  MapFiles files = map_.Files(kFortTileSet, kFortMusic, kFortName, {120, 48, 120, 100});
   for (EntryPoint& e : files.header.entries) e = {static_cast<u32>(kFortFootX), static_cast<u32>(kFortFootY)};
   files.header.entries[kFortInnerEntry] = {static_cast<u32>(kFortInnerX), static_cast<u32>(kFortInnerY)};
   return files;

@@ -75,13 +75,18 @@ IndexedImage HillGroundTile(HillGround ground, int variant) {
 }
 
 u8 RockShade(float light, float z, int x, int y, bool upright) {
+  // Flat shades, a facet one tone with a few grains lighter or darker, so
+  // that the faces read as planes rather than as hatching.
   const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-  float tone = light + 0.1f * (LatticeNoise(fx / 11.0f, fy / 7.0f, 4096, 713, 713) - 0.5f) + 0.06f * (Hash01(U(x), U(y), 712) - 0.5f);
+  float tone = light + 0.06f * (LatticeNoise(fx / 13.0f, fy / 9.0f, 4096, 713, 713) - 0.5f);
   if (upright) {
-    tone += 0.06f * std::sin(z * 0.7f + 2.5f * LatticeNoise(fx / 14.0f, z / 4.0f, 4096, 711, 711));
-    if (std::fabs(LatticeNoise(fx / 3.0f, fy / 40.0f, 4096, 714, 714) - 0.5f) < 0.03f) tone -= 0.15f;  // cracks
+    tone += 0.05f * std::sin(z * 0.7f + 2.5f * LatticeNoise(fx / 14.0f, z / 4.0f, 4096, 711, 711));
+    if (std::fabs(LatticeNoise(fx / 3.0f, fy / 40.0f, 4096, 714, 714) - 0.5f) < 0.025f) tone -= 0.14f;  // cracks
   }
-  return Palette().rock.Dither(tone, x, y);
+  const float grain = Hash01(U(x), U(y), 712);
+  if (grain < 0.06f) tone -= 0.09f;
+  else if (grain > 0.95f) tone += 0.09f;
+  return Palette().rock.Shade(tone);
 }
 
 namespace {
@@ -433,15 +438,18 @@ Art BonfireArt(int frame) {
     }
     Flame(p, cx - 1.0f, cy - 2.0f, 40.0f, 12.0f, frame, 5, 4);
     Flame(p, cx + 5.0f, cy - 1.0f, 26.0f, 7.0f, frame + 2, 9, 4);
-    // Sparks rising.
+    // The near stones of the ring, over the fire's foot.
+    for (int k = 1; k < 4; ++k) stone(kPi * static_cast<float>(k) / 4.0f, 6);
+  }, 1, [&](Painter& p) {
+    // Sparks rising, bright with no edge.
+    const Vec3 centre{0.5f, 0.5f, 0};
+    const float cx = p.ScreenX(centre), cy = p.ScreenY(centre);
     for (int k = 0; k < 7; ++k) {
       const float rise = Frac(static_cast<float>(k) * 0.37f + static_cast<float>(frame) / kFireFrames);
       const int x = static_cast<int>(cx + 10.0f * std::sin(static_cast<float>(k) * 2.3f + rise * 3.0f)), y = static_cast<int>(cy - 38.0f - rise * 26.0f);
-      p.Set(x, y, pal.flame.At(rise < 0.5f ? 6 : 4), 5);
+      p.Set(x, y, pal.flame.At(rise < 0.5f ? 7 : 5), 5);
     }
-    // The near stones of the ring, over the fire's foot.
-    for (int k = 1; k < 4; ++k) stone(kPi * static_cast<float>(k) / 4.0f, 6);
-  }, 1);
+  });
 }
 
 Art BannerArt(int frame, u32 seed) {

@@ -77,18 +77,16 @@ MapFiles BuildHall() {
   // front, cut low, the door a gap in the front one; the side room's
   // partition down the middle of its cells.
   const float t = 0.16f;
-  WallDress back;
-  back.posts = {kX0, 252.0f, 255.0f, kSideX + 0.5f, kY0 + 0.0f, kSideY + 0.5f, kY1 + 1.0f};
-  back.windows = {{250.45f, 251.55f}, {255.7f, 256.9f}, {258.5f, 260.3f}, {252.7f, 254.6f}};
-  back.scrollAt = 253.5f;
-  back.plaqueFrom = 252.45f;
-  back.plaqueTo = 254.55f;
   {
-    // The back walls' posts are given by their own coordinate (x along the
-    // first, y along the second); each run only draws those within it.
-    WallDress alongX = back, alongY;
+    // What the back walls carry, by their own coordinate: x along the
+    // first, y along the second. The altar's portrait and board hang
+    // behind it, between two of the columns.
+    WallDress alongX, alongY;
     alongX.posts = {kX0, 252.0f, 255.0f, kSideX + 0.5f};
     alongX.windows = {{250.45f, 251.55f}, {255.7f, 256.9f}, {258.5f, 260.3f}};
+    alongX.scrollAt = 253.5f;
+    alongX.plaqueFrom = 252.45f;
+    alongX.plaqueTo = 254.55f;
     alongY.posts = {kY0, kSideY + 0.5f, kY1 + 1.0f};
     alongY.windows = {{252.7f, 254.6f}};
     const WallRun farX{true, 1.0f, 0.0f, static_cast<float>(kX1 - kX0 + 1), kHallWallHeight, t, kX0, true, false};
@@ -110,14 +108,12 @@ MapFiles BuildHall() {
     map.Stand(WallRunArt(kX1 - kDoorX, 1, std::span(&frontB, 1), front), Footprint{kDoorX + 1, kY1 + 1, kX1 - kDoorX, 1});
     // The partition: down x = 257.5 from the back wall to y = 255.5, then
     // along y = 255.5 to the right-hand wall, with the doorway between.
-    WallDress inner;
-    inner.doorPosts = {static_cast<float>(kDoorwayX), kDoorwayX + 1.0f};
-    inner.posts = {kY0 + 1.5f};
+    WallDress columnDress;
+    columnDress.posts = {kY0 + 1.5f};
+    columnDress.doorPosts = {static_cast<float>(kDoorwayX)};
     const std::array<WallRun, 2> column = {
         WallRun{false, 0.5f - t / 2, 0.0f, static_cast<float>(kSideY - kY0) + 0.5f + t / 2, kLowWallHeight, t, kY0, false, false},
         WallRun{true, static_cast<float>(kSideY - kY0) + 0.5f + t / 2, 0.5f - t / 2, 1.0f, kLowWallHeight, t, kSideX, false, false}};
-    WallDress columnDress = inner;
-    columnDress.doorPosts = {static_cast<float>(kDoorwayX)};
     map.Stand(WallRunArt(1, kSideY - kY0 + 1, column, columnDress), Footprint{kSideX, kY0, 1, kSideY - kY0 + 1});
     const WallRun row{true, 0.5f + t / 2, 0.0f, static_cast<float>(kX1 - kDoorwayX), kLowWallHeight, t, kDoorwayX + 1, true, false};
     WallDress rowDress;

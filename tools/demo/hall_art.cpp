@@ -324,17 +324,18 @@ Art AltarArt(int frame) {
     const float cx = p.ScreenX(censer), cy = p.ScreenY(censer) - 7.0f;
     for (int k = -1; k <= 1; ++k)
       for (int z = 0; z < 11; ++z) p.Set(static_cast<int>(cx) + 2 * k, static_cast<int>(cy) - z, z == 10 ? pal.flame.At(3) : pal.roofRed.At(4), id + 2);
-    for (int k = 0; k < 26; ++k) {
-      const float rise = static_cast<float>(k) + 2.0f * static_cast<float>(frame);
-      const float sway = 2.5f * std::sin(rise * 0.22f + 0.5f) + 1.2f * std::sin(rise * 0.5f);
-      const int sx = static_cast<int>(cx + sway), sy = static_cast<int>(cy - 12.0f - rise * 0.9f);
-      if (rise > 40.0f) continue;
-      if (Hash01(U(k), U(frame), 71) < 0.2f) continue;
-      p.Set(sx, sy, pal.plaster.At(rise < 20.0f ? 8 : 6), id + 3);
-    }
     // The candles at both ends.
     Candle(p, {0.45f, 0.36f, top}, frame, id + 5);
     Candle(p, {2.55f, 0.36f, top}, frame + 3, id + 12);
+  }, 2, [&](Painter& p) {
+    // The incense's smoke, a thin thread curling up, with no ink edge.
+    const Vec3 censer{1.5f, 0.5f, 36.0f};
+    const float cx = p.ScreenX(censer), cy = p.ScreenY(censer) - 7.0f;
+    for (int k = 0; k < 64; ++k) {
+      const float rise = 0.5f * static_cast<float>(k), drift = rise - 3.0f * static_cast<float>(frame);
+      const float sway = (0.6f + rise * 0.08f) * (2.5f * std::sin(drift * 0.22f + 0.5f) + 1.2f * std::sin(drift * 0.5f));
+      p.Set(static_cast<int>(cx + sway), static_cast<int>(cy - 12.0f - rise), pal.plaster.At(rise < 16.0f ? 8 : 6), 99);
+    }
   });
 }
 

@@ -22,9 +22,10 @@ IndexedImage FloorTile(int x, int y, const std::function<FloorKind(float gx, flo
 // Black, for the cells round the house that the view shows.
 IndexedImage VoidTile();
 
-// The hall's walls, each straight run painted as one picture for the
-// footprint (w x d cells) of the cells that carry it and stood on them
-// strip by strip. A run lies along X or Y; `face` is where its face toward
+// The hall's walls: straight runs painted together as one picture for the
+// footprint (w x d cells) of the cells that carry them, to be stood on them
+// strip by strip (one outline round the whole, no seams between cells). A
+// run lies along X or Y; `face` is where its face toward
 // the viewer lies (the y of a run along X, the x of one along Y, on the
 // footprint's grid, whose (0, 0) is the footprint's corner), and it is
 // `thickness` thick away from the viewer; it runs from `from` to `to`.
@@ -38,7 +39,8 @@ struct WallRun {
 };
 inline constexpr float kHallWallHeight = 112.0f;
 inline constexpr float kLowWallHeight = 16.0f;
-// What stands on the walls, in grid coordinates along them.
+// What stands on the walls, in grid coordinates along them (each run
+// shows what falls within it).
 struct WallDress {
   std::vector<float> posts;                      // red columns
   std::vector<std::pair<float, float>> windows;  // lattice windows: from, to

@@ -192,12 +192,14 @@ Art PaintCell(int width, int height, float originX, float originY, const std::fu
   return Crop(p.image(), static_cast<i32>(std::lround(originX)), static_cast<i32>(std::lround(originY)) - 16);
 }
 
-Art PaintFootprint(int w, int d, int tall, const std::function<void(Painter&)>& paint, int seamSteps) {
+Art PaintFootprint(int w, int d, int tall, const std::function<void(Painter&)>& paint, int seamSteps,
+                   const std::function<void(Painter&)>& after) {
   constexpr int kMargin = 24;
   const int width = 32 * (w + d) + 2 * kMargin, height = 16 * (w + d) + tall + 2 * kMargin;
   Painter p(width, height, static_cast<float>(kMargin), static_cast<float>(kMargin + tall + 16 * w));
   paint(p);
   p.Outline(seamSteps);
+  if (after) after(p);
   const Vec3 front{0, static_cast<float>(d - 1), 0};
   return Crop(p.image(), static_cast<i32>(std::lround(p.ScreenX(front))), static_cast<i32>(std::lround(p.ScreenY(front))) - 16);
 }

@@ -120,7 +120,9 @@ Art PaintCell(int width, int height, float originX, float originY, const std::fu
 // The same for a footprint of w x d cells, painted with grid (0, 0) at the
 // footprint's corner (x0, y0), up to `tall` pixels high: the reference
 // point is the anchor of the front cell (0, d - 1), as Footprint wants it.
-Art PaintFootprint(int w, int d, int tall, const std::function<void(Painter&)>& paint, int seamSteps = 2);
+// `after` paints over the outlines (sparks, smoke: what has no ink edge).
+Art PaintFootprint(int w, int d, int tall, const std::function<void(Painter&)>& paint, int seamSteps = 2,
+                   const std::function<void(Painter&)>& after = {});
 
 // A box from `at` of `size` (cells along X and Y, pixels up): the two
 // faces toward the viewer and the top. `shade(side, a, b, x, y)` colours

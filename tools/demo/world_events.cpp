@@ -94,15 +94,6 @@ content::Bytes AddForestEvents(MapFiles& forest) {
 
   // The north track's end, a few steps past the entry from the fort: the
   // track's cells in the row level across the screen there.
-  // The north track runs straight up the screen from the entry from the
-  // fort to the exit's row; its cells lie corner to corner, and a step
-  // between two needs one of the cells beside it open: open the one to
-  // the step's right where the track leaves it closed.
-  for (int k = 0; k < 3; ++k) {
-    const u32 x = static_cast<u32>(kForestFortX + k), y = static_cast<u32>(kForestFortY - k);
-    if ((forest.cells.Get(4, x + 1, y) & 0xFF) != 0 && (forest.cells.Get(4, x, y - 1) & 0xFF) != 0) forest.cells.SetCollision(x + 1, y, 0);
-    if ((forest.cells.Get(4, x + 1, y - 1) & 0xFF) != 0) forest.cells.SetCollision(x + 1, y - 1, 0);
-  }
   constexpr u8 kCodeOf4 = 5;
   forest.header.entries[kForestFortEntry] = {static_cast<u32>(kForestFortX), static_cast<u32>(kForestFortY)};
   for (int dx = -3; dx <= 3; ++dx) {
