@@ -248,6 +248,26 @@ TEST(BattleTool, BattleImageSetsKeepTheirTablesAndBothKindsOfSprite) {
   EXPECT_EQ(j[1]["entries"][1]["yOffset"], 7);
   EXPECT_FALSE(j[0].contains("warnings"));
 
+  // An effect's table starts with its header, not the first frame's offset:
+  // the frames are read with 0 in its place.
+  const content::ImageSetFiles effect = content::BuildEffectFiles(
+      std::vector<content::SetPicture>{{Figure(Exact(31, 20, 2), 12, 12, 6, 6), false},
+                                       {Figure(Exact(31, 25, 9), 16, 14, 8, 7), false}},
+      2, true);
+  dir.Write("GW/EFFECT/EFFTAB07", effect.table);
+  dir.Write("GW/EFFECT/EFFDAT07", effect.data);
+  r = RunTool("dump " + (dir.root() / "GW/EFFECT/EFFDAT07").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto e = nlohmann::json::parse(r.out);
+  EXPECT_EQ(e["placement"], 2);
+  EXPECT_EQ(e["noApproach"], 1);
+  EXPECT_EQ(e["entries"][0]["offset"], 0);
+  EXPECT_EQ(e["entries"][0]["width"], 12);
+  EXPECT_EQ(e["entries"][1]["yOffset"], 7);
+  r = RunTool("render --as imageset --index 0 " + (dir.root() / "GW/EFFECT/EFFTAB07").string() + " " +
+              (dir.root() / "effect.png").string());
+  EXPECT_EQ(r.status, 0) << r.err;
+
   for (const std::string name : {"GW/Many.dat", "GW/H/HITB000"}) {
     const fs::path folder = dir.root() / (name + "-parts");
     r = RunTool("unpack-imageset " + (dir.root() / name).string() + " " + folder.string());

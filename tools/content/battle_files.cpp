@@ -51,4 +51,16 @@ PoseFiles BuildPoseFiles(std::span<const PoseFrame> frames, const PoseHits& hits
   return {data.take(), table.take(), info.take()};
 }
 
+ImageSetFiles BuildEffectFiles(std::span<const SetPicture> frames, u8 placement, bool noApproach) {
+  ImageSetFiles files = BuildImageSetPair(frames);
+  // The first frame sits at data offset 0, which the loader puts back in
+  // place of the header.
+  if (files.table.size() < 4) files.table.resize(4, 0);
+  files.table[0] = placement;
+  files.table[1] = 0;
+  files.table[2] = noApproach ? 1 : 0;
+  files.table[3] = 0;
+  return files;
+}
+
 }  // namespace velqara::content

@@ -1,13 +1,15 @@
 #pragma once
 // Writers of the battle's own formats: the background list ("GW\BK\AAAA"),
 // the portrait list ("GW\Photo\Plist") and the three files of a fighter's
-// pose (frames, "t" table, "z" pose info).
+// pose (frames, "t" table, "z" pose info), and an effect animation
+// ("GW\EFFECT\EFFTABNN" with "EFFDATNN").
 #include <array>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "content/byte_writer.h"
+#include "content/images.h"
 #include "core/types.h"
 
 namespace velqara::content {
@@ -49,5 +51,12 @@ struct PoseFiles {
 PoseFiles BuildPoseFiles(std::span<const PoseFrame> frames, const PoseHits& hits);
 // The stored form of a hit point offset (0 is stored as 5000's "minus 0").
 u32 EncodeHitPoint(i32 offset);
+
+// An effect animation: its frames (palette sprites, in playing order) as an
+// image set pair whose table's first word is the header instead of the first
+// frame's offset (always 0): byte 0 the placement kind (0 and 3 on the
+// target; 1 on the target of a party fighter, on an opponent itself; 2 the
+// other way round), byte 2 non-zero when the owner acts where it stands.
+ImageSetFiles BuildEffectFiles(std::span<const SetPicture> frames, u8 placement, bool noApproach);
 
 }  // namespace velqara::content

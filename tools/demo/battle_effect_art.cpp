@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "content/battle_files.h"
 #include "content/images.h"
 #include "demo/art.h"
 #include "demo/demo.h"
@@ -125,15 +126,8 @@ content::ImageSetFiles BlackWhirlwind() {
     const Art art = Crop(light::Quantise(light), gx, gy);
     pictures.push_back({content::EncodePaletteSprite(art.image, palette, art.hotX, art.hotY), false});
   }
-  content::ImageSetFiles files = content::BuildImageSetPair(pictures);
-  // The table's first word is the effect's header: byte 0 where it is
-  // placed (0: on the target), byte 2 whether it plays where its owner
-  // stands (0: the owner walks up and strikes first).
-  files.table[0] = 0;
-  files.table[1] = 0;
-  files.table[2] = 0;
-  files.table[3] = 0;
-  return files;
+  // Placed on the target; the chief walks up and strikes first.
+  return content::BuildEffectFiles(pictures, 0, false);
 }
 
 std::string EffectPath(const char* stem, u32 number) {

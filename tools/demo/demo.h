@@ -304,10 +304,13 @@ struct CharacterFrame {
   content::Palette555 palette{};
 };
 CharacterFrame RenderCharacterFrame(u32 shape, int facing, int action, int frame);
-// A character's feet stand this far right of and below its map pixel (the
-// middle of the cell's diamond, as the tiles are drawn).
+// A character's feet stand this far right of and below its map pixel. The
+// world draws a character 16 pixels below the anchor of its cell's tile,
+// and the demo's tiles put the anchor at the top left of the diamond's box:
+// the map pixel is the diamond's left corner and its middle lies 32 to the
+// right.
 inline constexpr i32 kFeetFromPixelX = 32;
-inline constexpr i32 kFeetFromPixelY = 16;
+inline constexpr i32 kFeetFromPixelY = 0;
 struct CharacterFiles {
   content::ImageSetFiles images;  // table "Chr\cwt", data "Chr\cwd"
   std::string animations;         // "Chr\ani"

@@ -336,6 +336,19 @@ std::optional<BattleSetName> BattleSetOfFile(const std::string& path) {
     set.tableLimit = k.tableLimit;
     set.dataLimit = k.dataLimit;
   }
+  if (tableName.empty() && name.size() == 8 && (name.starts_with("efftab") || name.starts_with("effdat")) &&
+      AllDigits(std::string_view(name).substr(6, 2))) {
+    // EFFTABNN (table) with EFFDATNN (data): an effect animation, drawn added.
+    namedTable = name.starts_with("efftab");
+    const std::string number = file.substr(6, 2);
+    const bool upper = std::isupper(static_cast<unsigned char>(file[0])) != 0;
+    tableName = (upper ? "EFFTAB" : "efftab") + number;
+    dataName = (upper ? "EFFDAT" : "effdat") + number;
+    set.gameTable = "GW\\EFFECT\\EFFTAB" + number;
+    set.gameData = "GW\\EFFECT\\EFFDAT" + number;
+    set.additive = true;
+    set.effectHeader = true;
+  }
   if (tableName.empty()) {
     // HITBNNN (data) with HITBNNNT (table).
     if (!(name.size() == 7 || name.size() == 8) || !name.starts_with("hitb") || !AllDigits(std::string_view(name).substr(4, 3)) ||
@@ -360,6 +373,13 @@ std::optional<BattleSetName> BattleSetOfFile(const std::string& path) {
     set.table = SiblingFile(path, tableName).value_or("");
   }
   return set;
+}
+
+std::optional<EffectHeader> TakeEffectHeader(std::vector<u8>& table) {
+  if (table.size() < 4) return std::nullopt;
+  const EffectHeader header{table[0], table[2]};
+  std::fill_n(table.begin(), 4, 0);
+  return header;
 }
 
 std::vector<std::string> BattleSetLimitWarnings(const BattleSetName& set, std::size_t tableBytes, std::size_t dataBytes) {
@@ -871,7 +891,9 @@ const char* const kRenderBattleUsage =
     "            other file found beside them: Number1, Number2 and\n"
     "            MOUSE.TAB/.DAT (compact sprites), Many.tab/.dat (entries 0..9\n"
     "            compact, 10 on hot-spot sprites drawn added), HITBNNN with its\n"
-    "            table HITBNNNT (hot-spot sprites drawn added). --compact: every\n"
+    "            table HITBNNNT (hot-spot sprites drawn added), an effect's\n"
+    "            EFFTABNN with EFFDATNN (hot-spot sprites drawn added; the\n"
+    "            table's header word read as 0). --compact: every\n"
     "            sprite is compact; --compact-entries N: entries below N are;\n"
     "            --add: hot-spot sprites are added; --shadow N as for `render`.\n"
     "  mzp       one compact palette sprite (GW\\GROUND.MZP, GW\\Photo\\NNN.MZP)\n"
@@ -970,6 +992,7 @@ int RenderBattleCommand(const std::vector<std::string>& args) {
   std::optional<RgbaPicture> picture;
   if (imageset) {
     if (tableFile && !content::ReadFileBytes(*tableFile, table)) return Fail(kBadArguments, "render: cannot read " + *tableFile);
+    if (known && known->effectHeader) TakeEffectHeader(table);
     const u32 compactBelow = compactEntries.value_or(known ? known->compactEntries : 0);
     const bool additive = known && known->additive;
     const std::optional<ByteSpan> t = tableFile ? std::optional<ByteSpan>(ByteSpan(table)) : std::nullopt;

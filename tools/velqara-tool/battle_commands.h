@@ -39,8 +39,20 @@ struct BattleSetName {
   u32 compactEntries = 0;           // entries below this are compact sprites
   bool additive = false;            // its hot-spot sprites are drawn added
   u32 tableLimit = 0, dataLimit = 0;  // the bytes the battle reads of each
+  bool effectHeader = false;        // an effect animation: the table's first word is its header
 };
 std::optional<BattleSetName> BattleSetOfFile(const std::string& path);
+
+// An effect animation's header (the first word of its table): where it is
+// placed, and whether its owner acts where it stands.
+struct EffectHeader {
+  u8 placement = 0;
+  u8 noApproach = 0;
+};
+// Reads the header of an effect table and puts 0 in its place, as the
+// battle does on loading, so that the table reads as an image set whose
+// first frame is at data offset 0. None for a table shorter than a word.
+std::optional<EffectHeader> TakeEffectHeader(std::vector<u8>& table);
 
 // The file `name` in the folder of `path`: that name exactly, else the one
 // that matches it without regard to case; none when there is none.

@@ -74,7 +74,8 @@ const char* const kUsage =
     "                              without hits; CFONT: cfont, ENNN_PP and\n"
     "                              PNNN_PP: pose, *.MZP: mzp, NNNM in BK:\n"
     "                              sprite; Number1, Number2, Many, MOUSE and\n"
-    "                              HITBNNN: imageset; vol.sN: save,\n"
+    "                              HITBNNN, EFFTABNN and EFFDATNN:\n"
+    "                              imageset; vol.sN: save,\n"
     "                              Files.idx: slot-list, *.pak, *.trk, *.wav:\n"
     "                              sound, btdNNNNN: button-pictures, aniNNNNN\n"
     "                              in ui: button-ani)\n"
@@ -151,7 +152,7 @@ const char* const kUsage =
     "                              whole image set, one palette sprite\n"
     "  render FILE OUT.png         the same, the kind told by FILE's name (CFONT,\n"
     "                              ENNN_PP, PNNN_PP, *.MZP, NNNM in BK, Number1,\n"
-    "                              Number2, Many, MOUSE, HITBNNN)\n"
+    "                              Number2, Many, MOUSE, HITBNNN, EFFTABNN)\n"
     "  render [--as button-pictures] FILE OUT.png\n"
     "                              a button's pictures (ui\\btdNNNNN) in a row\n"
     "  render-map --data DIR NUMBER OUT.png [--cells X0 Y0 X1 Y1]\n"
@@ -304,7 +305,10 @@ const char* const kDumpUsage =
     "       no hot-spot offsets. The battle's sets are known by the name of either\n"
     "       file, their other file found beside it: Number1.tab/.dat, Number2,\n"
     "       MOUSE.TAB/.DAT (all compact), Many.tab/.dat (entries 0..9 compact),\n"
-    "       HITBNNN with its table HITBNNNT\n"
+    "       HITBNNN with its table HITBNNNT, an effect's EFFTABNN with EFFDATNN\n"
+    "       (the table's first word is the effect's header: \"placement\" and\n"
+    "       \"noApproach\", with 0 in its place for the entries, as the battle\n"
+    "       reads it)\n"
     "--lines N  with --as ani-list: the lines read (default 18; missing lines\n"
     "       read as 0)\n"
     "--size WxH  a font's glyph size; the game's ten font files are known by\n"
@@ -510,6 +514,14 @@ int Dump(const Args& args) {
     if (fileTable) {
       if (const auto problem = read(*fileTable, ownTable)) return Fail(kBadArguments, *problem);
       fileOptions.table = velqara::ByteSpan(ownTable);
+    } else if (tableFile && battleSet && battleSet->effectHeader) {
+      ownTable = table;
+      fileOptions.table = velqara::ByteSpan(ownTable);
+    }
+    std::optional<velqara::tool::EffectHeader> effectHeader;
+    if (battleSet && battleSet->effectHeader) {
+      effectHeader = velqara::tool::TakeEffectHeader(ownTable);
+      fileOptions.table = velqara::ByteSpan(ownTable);
     }
     if (*kind == DumpKind::Pose)
       if (const auto z = velqara::tool::SiblingFile(file, fs::path(file).filename().string() + "z"))
@@ -544,6 +556,12 @@ int Dump(const Args& args) {
     if (tableFile) j["table"] = *tableFile;
     else if (fileTable) j["table"] = *fileTable;
     if (dataFile != file) j["data"] = dataFile;
+    if (effectHeader) {
+      // The header the battle takes from the table's first word before
+      // the entries below are read (with 0 in its place).
+      j["placement"] = effectHeader->placement;
+      j["noApproach"] = effectHeader->noApproach;
+    }
     j.update(fields);
     all.push_back(std::move(j));
   }

@@ -267,6 +267,7 @@ std::optional<RgbaPicture> RenderMapPicture(u32 number, std::optional<CellBox> c
     }
   // The people, over a guard band as wide as a character may be.
   constexpr i64 kGuard = 256;
+  constexpr i64 kCharacterBelowAnchor = 16;
   const i64 pitch = static_cast<i64>(width) + 2 * kGuard;
   std::vector<u16> framed;
   if (!people.empty()) {
@@ -289,8 +290,10 @@ std::optional<RgbaPicture> RenderMapPicture(u32 number, std::optional<CellBox> c
     }
     ImageSet set;
     AdoptImageSet(set, std::move(*table), std::move(*data), layout, 4);
+    // The picture's map pixels are those of the tiles' anchors; the world
+    // draws a character 16 pixels below the anchor of its cell.
     const MapPixel at = CellToPixel(p.x, p.y);
-    DrawPaletteSpriteShadowed(static_cast<i32>(at.x - left + kGuard), static_cast<i32>(at.y - top + kGuard),
+    DrawPaletteSpriteShadowed(static_cast<i32>(at.x - left + kGuard), static_cast<i32>(at.y - top + kCharacterBelowAnchor + kGuard),
                               set.Picture(p.picture), framed.data(), static_cast<i32>(pitch));
   }
   if (!people.empty())
