@@ -95,6 +95,25 @@ TEST(CheckTool, BadArguments) {
   }
 }
 
+// The interface's files may come from the game disc: a root that holds
+// Qrn.cd, its files in its folder Qrn. Only that layout is a disc.
+TEST(CheckTool, InterfaceFilesMissingHereAreFoundOnTheDisc) {
+  ScratchDataDir dir("check-disc");
+  MirrorDemo(dir);
+  dir.Remove("Languages/Lang.str");
+  ScratchDataDir disc("check-disc-root");
+  disc.WriteText("QRN.CD", "");
+  disc.Write("Qrn/LANGUAGES/LANG.STR", FileBytes(Demo("Languages/Lang.str")));
+  const ToolRun alone = RunTool("check " + dir.root().string());
+  EXPECT_EQ(alone.status, 1) << ProblemLines(alone);
+  EXPECT_NE(alone.out.find("Lang.str"), std::string::npos) << alone.out;
+  const ToolRun withDisc = RunTool("check --disc " + disc.root().string() + " " + dir.root().string());
+  EXPECT_EQ(withDisc.status, 0) << ProblemLines(withDisc);
+  // The folder itself is not the disc.
+  const ToolRun folder = RunTool("check --disc " + (disc.root() / "Qrn").string() + " " + dir.root().string());
+  EXPECT_EQ(folder.status, 2) << ProblemLines(folder);
+}
+
 // One fault each, its words, and nothing else reported.
 struct Fault {
   const char* name;

@@ -1108,7 +1108,7 @@ const char* const kCheckUsage =
     "to case, so the original game's directory checks as well as the demo's.\n"
     "With --disc, the interface's files (fonts, Lang.str, Forms) missing from\n"
     "DIR are looked for on the game disc as the game looks for them: DISC is\n"
-    "the disc's root or its folder Qrn, which holds the file Qrn.cd.\n"
+    "the disc's root, which holds the file Qrn.cd and the folder Qrn.\n"
     "\n"
     "- Every file the game reads whatever is played must be there and read\n"
     "  whole: fonts, Lang.str, the tables, the menus' pictures, the world's\n"
@@ -1140,7 +1140,7 @@ int CheckCommand(const std::vector<std::string>& args) {
       if (i + 1 == args.size()) return Fail(kBadArguments, "check: --disc needs the game disc's directory");
       datapath::SetDiscDirectory(fs::path(args[++i]));
       disc = datapath::FindGameDisc();
-      if (!disc) return Fail(kBadArguments, "check: no game disc (a folder Qrn holding Qrn.cd) at " + args[i]);
+      if (!disc) return Fail(kBadArguments, "check: no game disc (a root holding Qrn.cd and its folder Qrn) at " + args[i]);
     } else if (args[i].empty() || args[i][0] == '-') {
       return Fail(kBadArguments, "check: unknown option " + args[i]);
     } else {
