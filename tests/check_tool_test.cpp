@@ -163,6 +163,22 @@ TEST(CheckTool, EachFaultIsReportedInItsOwnWords) {
          ADD_FAILURE() << "script 1 reads no Say file";
          return std::string();
        }},
+      {"a script that stops a sound that is not there",
+       [](const ScratchDataDir& dir) {
+         // The ending stops the music's slot, which is fine; one past it
+         // is no sound at all.
+         std::vector<u8> script = FileBytes(Demo("ReHearse/Script11.db"));
+         for (u32 i = 0; i < kScriptCommands; ++i) {
+           u8* c = script.data() + kScriptHeaderBytes + i * kScriptRecordBytes;
+           if (c[0] != 38) continue;
+           StoreU32(c + 1, 19);
+           Replace(dir, "ReHearse/Script11.db", script);
+           return "script 11: command " + std::to_string(i) +
+                  " (StopSound) stops sound 19; the sound effects are 0..17 and the music's slot 18";
+         }
+         ADD_FAILURE() << "script 11 stops no sound";
+         return std::string();
+       }},
       {"an attack pose without hit frames",
        [](const ScratchDataDir& dir) {
          for (const auto& e : fs::directory_iterator(Demo("GW/RE"))) {

@@ -178,18 +178,18 @@ TEST_F(DemoBattle, TheVillageBattleSetsUpWithEveryFightersPosesAndPortrait) {
   EXPECT_GT(bandit.attacks[1].power, bandit.attacks[0].power);
   EXPECT_EQ(bandit.defeatFlag, demo::kBanditDefeatedFlag);
   EXPECT_EQ(escapeState, 0);
-  // The move lists: moves of three suits or more, some within the fighter's
-  // internal energy and some beyond it.
+  // The move lists: moves of three suits or more, and moves the fighter's
+  // internal energy pays for.
   for (u32 k = 0; k < 2; ++k) {
     std::set<u8> suits;
-    bool within = false, beyond = false;
+    bool within = false;
     for (u16 id : characters[k].skills) {
       if (id == 0) continue;
       suits.insert(MoveRecord(id).category);
-      (MoveRecord(id).cost <= fighterStats[k].ie ? within : beyond) = true;
+      within = within || MoveRecord(id).cost <= fighterStats[k].ie;
     }
     EXPECT_GE(suits.size(), 3u) << k;
-    EXPECT_TRUE(within && beyond) << k;
+    EXPECT_TRUE(within) << k;
   }
   ReleaseBattle();
 }

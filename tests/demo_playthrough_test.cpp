@@ -86,7 +86,7 @@ TEST(DemoPlaythrough, TheWholeGamePlaysFromTheTitleToTheCreditsAndBack) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const u32 end = at.at("the title again") + 60;
-  const u32 battleShot = at.at("the ambush won") - 200;
+  const u32 battleShot = at.at("the village bandit won") - 200;
   std::vector<u32> frames;
   for (const auto& [what, f] : at) frames.push_back(f);
   std::sort(frames.begin(), frames.end());

@@ -324,10 +324,14 @@ TEST_F(MapPeople, TheVillagePeople) {
     EXPECT_NE(p.hp, 0);
     const MapCell c = PixelToCell(p.startX, p.startY);
     EXPECT_TRUE(p.wanderBox[0] <= c.x && c.x <= p.wanderBox[2] && p.wanderBox[1] <= c.y && c.y <= p.wanderBox[3]);
-    EXPECT_LT(p.wanderBox[0], p.wanderBox[2]);
-    EXPECT_LT(p.wanderBox[1], p.wanderBox[3]);
+    // The villagers stroll; 蘇晴, keeping watch in the party's own shape,
+    // stands where she is.
+    if (p.shapeId >= 13) {
+      EXPECT_LT(p.wanderBox[0], p.wanderBox[2]);
+      EXPECT_LT(p.wanderBox[1], p.wanderBox[3]);
+    }
   }
-  EXPECT_EQ(shapes, (std::vector<u8>{60, 61, 62, 130}));
+  EXPECT_EQ(shapes, (std::vector<u8>{60, 61, 62, 130, 3}));
 
   // Every person has something to say, and every passage is Big5 talk
   // text ending the talk.

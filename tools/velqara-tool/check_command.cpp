@@ -303,9 +303,13 @@ class Checker {
     if (!Refers(where, "shows portrait " + std::to_string(number), file) || !FirstLook(file)) return;
     if (auto bytes = Read(file)) FileProblemAt(file, TalkPictureProblem(*bytes));
   }
-  void Sound(const std::string& where, i64 n) {
+  // A sound effect a script plays or stops; a stop may also name the
+  // music's slot, which silences the music (before an ending, say).
+  void Sound(const std::string& where, i64 n, bool stop) {
     if (n >= 0 && n < kEffectSlots) return;
-    Problem(where + " plays sound " + std::to_string(n) + "; the sound effects are 0.." + std::to_string(kEffectSlots - 1));
+    if (stop && n == kMusicSlot) return;
+    Problem(where + (stop ? " stops sound " : " plays sound ") + std::to_string(n) + "; the sound effects are 0.." +
+            std::to_string(kEffectSlots - 1) + (stop ? " and the music's slot " + std::to_string(kMusicSlot) : ""));
   }
 
   // The marks of a talk text: what they give, take, set, show.
@@ -836,7 +840,7 @@ class Checker {
           break;
         case 36:
         case 38:
-          Sound(where, c.arg1);
+          Sound(where, c.arg1, c.opcode == 38);
           break;
         case 58:
           Picture(where, c.arg1);
