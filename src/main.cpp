@@ -6,7 +6,10 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const auto parsed = velqara::ParseCommandLine(args);
+  auto parsed = velqara::ParseCommandLine(args);
+#ifdef VELQARA_INSTALLED_DEMO
+  parsed.options.installedDemo = VELQARA_INSTALLED_DEMO;
+#endif
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "velqara: %s\n(velqara --help lists the options)\n", parsed.error.c_str());
     return 2;

@@ -9,6 +9,7 @@ i32 loadSlot = -1;
 u32 gameInitialised = 0;
 u32 inBattle = 0;
 u32 gameOver = 0;
+u8 settingsChosen = 0;
 std::array<u8, 4> battleArgs{};
 u8 battleExtra = 0;
 u8 battleFlag = 0;
@@ -29,6 +30,7 @@ u32 scriptNumber = 0;
 u32 touchBattlesHeld = 0;
 
 void ResetGameState() {
+  settingsChosen = 0;
   fadeLevel = 0;
   loadProgress = 6;
   newGameFlag = 1;

@@ -16,6 +16,9 @@ extern i32 loadSlot;            // start value -1
 extern u32 gameInitialised;
 extern u32 inBattle;
 extern u32 gameOver;
+// Set when the player leaves the settings form: the shell keeps the
+// settings in the player's configuration and clears it.
+extern u8 settingsChosen;
 extern std::array<u8, 4> battleArgs;
 extern u8 battleExtra;
 extern u8 battleFlag;

@@ -52,6 +52,8 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual bool Headless() const = 0;
+  // The window fills the screen now (the player may have toggled it).
+  virtual bool Fullscreen() const { return false; }
   virtual void ScreenSize(i32& width, i32& height) = 0;
   virtual bool OpenWindow(const std::string& title, const Rect& clientRect) = 0;
   virtual void ShowWindow() = 0;

@@ -7,16 +7,42 @@ namespace velqara {
 std::string UsageText() {
   return R"(Usage: velqara [options]
 
-Plays the game whose data files are in the data directory.
+Plays the game whose data files are in the data directory: --data, else the
+working directory, else (when that holds no game) the installed demo game.
 
 Display:
-  --data DIR              data directory (default: the working directory)
+  --data DIR              data directory (default: the working directory, or the
+                          installed demo when it holds no game)
   --disc DIR              where the game disc is mounted: its root holds Qrn.cd,
                           its files are in its folder Qrn
   --fullscreen            start in full screen (Alt+Enter toggles)
-  --scale N               window scale (default: the largest that fits the desktop)
+  --windowed              start in a window
+  --scale N               window scale, 1..16 (default: the largest that fits the
+                          desktop)
   --pixel-layout 565|555  the display's 16-bit pixel layout (default 565)
+  --vsync                 wait for vertical sync (the default; at most 60
+                          pictures a second)
   --no-vsync              present as fast as possible (for benchmarks)
+
+Settings:
+  --config FILE           read and write the settings in FILE instead of
+                          $XDG_CONFIG_HOME/velqara/velqara.conf
+                          (~/.config/velqara/velqara.conf); it keeps the scale,
+                          full screen, pixel layout, vertical sync and the
+                          five game settings, is written when they change in
+                          the game, and the options above override it. Runs
+                          with --headless read no settings file unless
+                          --config names one, so that replays repeat.
+  --no-config             neither read nor write a settings file
+
+Keys and controller:
+  Alt+Enter               full screen on and off
+  Print Screen or Alt+P   a screenshot (PNG) into the pictures directory
+                          ($XDG_PICTURES_DIR, else ~/Pictures)
+  A game controller       the left stick moves the pointer, A clicks (skips a
+                          movie, turns a talk's pages), B is the right button
+                          (the menu), X is Enter, Y is Space, Start is Esc,
+                          the pad is the arrow keys
 
 Headless runs and replays:
   --headless              no window; the clock advances a fixed step per frame
@@ -82,10 +108,17 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--fullscreen") {
-      o.display.fullscreen = true;
-    } else if (a == "--no-vsync") {
-      o.display.vsync = false;
+    } else if (a == "--fullscreen" || a == "--windowed") {
+      o.display.fullscreen = a == "--fullscreen";
+      o.fullscreenGiven = true;
+    } else if (a == "--vsync" || a == "--no-vsync") {
+      o.display.vsync = a == "--vsync";
+      o.vsyncGiven = true;
+    } else if (a == "--config") {
+      if (!value(v) || v.empty()) return fail("--config needs a file");
+      o.configFile = v;
+    } else if (a == "--no-config") {
+      o.noConfig = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--data") {
@@ -104,11 +137,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       u32 s = 0;
       if (!value(v) || !ParseDecimal(v, 16, s) || s == 0) return fail("--scale needs a number (1..16)");
       o.display.scale = static_cast<int>(s);
+      o.scaleGiven = true;
     } else if (a == "--pixel-layout") {
       if (!value(v)) return fail("--pixel-layout needs 565 or 555");
       if (v == "565") o.display.layout = platform::PixelLayoutChoice::Rgb565;
       else if (v == "555") o.display.layout = platform::PixelLayoutChoice::Rgb555;
       else return fail("--pixel-layout needs 565 or 555, not '" + v + "'");
+      o.layoutGiven = true;
     } else if (a == "--input") {
       if (!value(v) || v.empty()) return fail("--input needs a file");
       o.inputFile = v;
@@ -196,6 +231,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   if (o.startCompanion && !o.startMap) return fail("--companion needs --start-map");
   if (o.startScript && !o.startMap) return fail("--script needs --start-map");
   if (o.startBattle && !o.startMap) return fail("--battle needs --start-map");
+  if (o.configFile && o.noConfig) return fail("--config and --no-config do not go together");
   if (o.liveInputFile && (!o.headless || o.inputFile)) return fail("--input-live goes with --headless and without --input");
   return out;
 }

@@ -17,6 +17,9 @@ struct Screenshot {
 
 struct GameOptions {
   std::string dataDir;  // empty: the working directory
+  // The installed demo game, played without --data when the working
+  // directory holds no game (empty: none installed).
+  std::string installedDemo;
   std::optional<std::string> discDir;
   bool headless = false;
   u32 frames = 0;  // 0: until the window closes
@@ -39,6 +42,11 @@ struct GameOptions {
   std::string saveDir;                     // --save-dir DIR (empty: chosen at start)
   std::optional<u32> loadSlot;             // --load N
   platform::DisplayOptions display;
+  // Which display options the command line gave: those override the
+  // configuration file.
+  bool scaleGiven = false, fullscreenGiven = false, vsyncGiven = false, layoutGiven = false;
+  std::optional<std::string> configFile;  // --config FILE
+  bool noConfig = false;                  // --no-config
   bool verbose = false;
   bool help = false;
   bool version = false;

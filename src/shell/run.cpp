@@ -19,11 +19,13 @@
 #include "core/debug.h"
 #include "core/png.h"
 #include "platform/memory_display.h"
+#include "platform/player_keys.h"
 #include "shell/app.h"
 #include "shell/game_modes.h"
 #include "game/game_state.h"
 #include "media/sound.h"
 #include "game/modes.h"
+#include "shell/config.h"
 #include "shell/options.h"
 #include "ui/base/interface.h"
 #include "world/save_game.h"
@@ -375,13 +377,25 @@ class LiveInput {
   bool ended_ = false;
 };
 
+// A directory that holds the game's data: its people table is there.
+bool LooksLikeGameData(const fs::path& dir) {
+  std::error_code ec;
+  const auto people = datapath::Resolve(dir, "Tables\\People.dbc");
+  return people && fs::is_regular_file(*people, ec);
+}
+
 }  // namespace
 
 int RunGame(const GameOptions& o) {
   SetDebugEcho(o.verbose);
 
   std::error_code ec;
-  const fs::path data = o.dataDir.empty() ? fs::current_path() : fs::path(o.dataDir);
+  fs::path data = o.dataDir.empty() ? fs::current_path() : fs::path(o.dataDir);
+  if (o.dataDir.empty() && !LooksLikeGameData(data)) {
+    // Started from anywhere (a menu, a terminal elsewhere): the installed
+    // demo game, when there is one.
+    if (!o.installedDemo.empty() && LooksLikeGameData(o.installedDemo)) data = o.installedDemo;
+  }
   if (!fs::exists(data, ec)) {
     Complain("data directory '" + data.string() + "' does not exist");
     return 2;
@@ -429,17 +443,27 @@ int RunGame(const GameOptions& o) {
       return 2;
     }
   }
+  // The player's settings file: the command line overrides what it says.
+  // Headless runs read none unless named, so that a replay repeats.
+  std::filesystem::path configPath;
+  if (o.configFile) configPath = *o.configFile;
+  else if (!o.headless && !o.noConfig) configPath = DefaultConfigPath();
+  PlayerConfig config;
+  if (!configPath.empty()) config = ReadConfigFile(configPath);
+  platform::DisplayOptions display = o.display;
+  ApplyConfigToDisplay(config, {o.scaleGiven, o.fullscreenGiven, o.vsyncGiven, o.layoutGiven}, display);
+
   std::unique_ptr<platform::Backend> backend;
   if (o.headless) {
     platform::HeadlessOptions h;
-    h.display = o.display;
+    h.display = display;
     h.msPerFrame = o.msPerFrame;
     h.events = std::move(events);
     if (live) h.liveInput = [&live](u32 pass, std::vector<platform::InputEvent>& more) { live->Feed(pass, more); };
     backend = platform::MakeHeadlessBackend(h);
   } else {
     std::string why;
-    backend = platform::MakeSdlBackend(o.display, why, std::move(events));
+    backend = platform::MakeSdlBackend(display, why, std::move(events));
     if (!backend) {
       Complain("cannot open a window (" + why + "); use --headless to run without a display");
       return 1;
@@ -465,7 +489,32 @@ int RunGame(const GameOptions& o) {
 
   bool shotsFailed = false;
   StateSnapshot snapshot;
+  // What the settings file says now; written again when the player changes
+  // the game's settings or toggles full screen.
+  bool wasFullscreen = platform::CurrentBackend()->Fullscreen();
+  const auto keepConfig = [&](u32) {
+    bool changed = false;
+    if (settingsChosen) {
+      settingsChosen = 0;
+      TakeSettingsIntoConfig(config);
+      changed = true;
+    }
+    if (const bool full = platform::CurrentBackend()->Fullscreen(); full != wasFullscreen) {
+      wasFullscreen = full;
+      config.fullscreen = full;
+      changed = true;
+    }
+    if (changed && !configPath.empty() && !WriteConfigFile(configPath, config))
+      DebugPrint("cannot write the settings to %s\n", configPath.string().c_str());
+  };
   SetAfterFramePass([&](u32 pass) {
+    keepConfig(pass);
+    if (const auto path = platform::TakeScreenshotRequest()) {
+      std::error_code made;
+      std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), made);
+      if (WriteScreenshot(*path)) DebugPrint("screenshot %s\n", path->c_str());
+      else Complain("cannot write screenshot '" + *path + "'");
+    }
     if (o.stateOut) snapshot = TakeSnapshot();
     if (live) {
       for (const std::string& path : live->ShotsAfter(pass))
@@ -511,6 +560,7 @@ int RunGame(const GameOptions& o) {
     return 2;
   }
 
+  ApplyConfigToSettings(config);
   RegisterGameModeNames();
   if (o.startMap) {
     SetStartMap(static_cast<u16>(*o.startMap), static_cast<u8>(o.startEntry.value_or(0)));

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/atomic_file.h"
+#include "core/user_dirs.h"
 #include "core/data_path.h"
 #include "core/debug.h"
 #include "game/game_state.h"
@@ -108,10 +109,11 @@ bool Writable(const fs::path& dir) {
   return ::access(dir.c_str(), W_OK) == 0;
 }
 
-fs::path UserDataDirectory() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "velqara";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/velqara";
-  return fs::path(".velqara");
+// The user's data directory, or ".velqara" in the working directory when
+// the environment names none.
+fs::path UserSaveDirectory() {
+  const fs::path user = velqara::UserDataDirectory();
+  return user.empty() ? fs::path(".velqara") : user;
 }
 
 }  // namespace
@@ -127,7 +129,7 @@ std::string SaveDirectory() {
 void ChooseSaveDirectory(const std::string& overrideDir, const std::string& dataDir) {
   if (!overrideDir.empty()) saveDirectory = overrideDir;
   else if (Writable(dataDir.empty() ? fs::path(".") : fs::path(dataDir))) saveDirectory = dataDir.empty() ? "." : dataDir;
-  else saveDirectory = UserDataDirectory().string();
+  else saveDirectory = UserSaveDirectory().string();
 }
 
 std::string SavePath(const std::string& gameName) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/debug.h"
+#include "core/user_dirs.h"
 #include "platform/backends.h"
+#include "platform/player_keys.h"
 
 namespace velqara::platform {
 namespace {
@@ -54,6 +58,7 @@ class SdlBackend final : public Backend {
       : options_(options), script_(std::move(script)) {}
 
   ~SdlBackend() override {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -68,11 +73,17 @@ class SdlBackend final : public Backend {
       error = SDL_GetError();
       return false;
     }
+    // A machine without controller support plays with mouse and keys.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) DebugPrint("no game controllers: %s\n", SDL_GetError());
     UseRealClock();
     return true;
   }
 
   bool Headless() const override { return false; }
+
+  bool Fullscreen() const override {
+    return window_ ? (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 : options_.fullscreen;
+  }
 
   void ScreenSize(i32& width, i32& height) override {
     SDL_DisplayMode mode;
@@ -130,6 +141,7 @@ class SdlBackend final : public Backend {
       Translate(e);
       got = SDL_PollEvent(&e) != 0;
     }
+    MovePadPointer();
     PostScriptedInput();
   }
 
@@ -137,6 +149,11 @@ class SdlBackend final : public Backend {
     if (scriptedCursor_) {
       x = scriptX_;
       y = scriptY_;
+      return;
+    }
+    if (padCursor_) {
+      x = padX_;
+      y = padY_;
       return;
     }
     int wx = 0, wy = 0;
@@ -251,8 +268,102 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // --- the screenshot key
+  void RequestShot() {
+    const std::filesystem::path dir = UserPicturesDirectory();
+    if (dir.empty()) {
+      DebugPrint("no pictures directory for the screenshot (HOME is not set)\n");
+      return;
+    }
+    RequestScreenshot(ScreenshotPath(dir, std::chrono::system_clock::now()).string());
+  }
+
+  // --- game controllers
+  static PadButton PadButtonOf(Uint8 b) {
+    switch (b) {
+      case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+      case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+      case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+      case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+      case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+      case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::Up;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::Down;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::Left;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::Right;
+      default: return PadButton::Other;
+    }
+  }
+
+  // The pointer the stick drives starts where the mouse's is.
+  void TakePointerForPad() {
+    if (padCursor_) return;
+    i32 x = 320, y = 240;
+    CursorPosition(x, y);
+    padX_ = x;
+    padY_ = y;
+    padCursor_ = true;
+    scriptedCursor_ = false;
+  }
+
+  void PadButtonEvent(Uint8 button, bool down) {
+    const PadAction a = PadActionFor(PadButtonOf(button));
+    switch (a.kind) {
+      case PadAction::LeftButton:
+      case PadAction::RightButton: {
+        TakePointerForPad();
+        const bool left = a.kind == PadAction::LeftButton;
+        const u32 bit = left ? kMkLButton : kMkRButton;
+        buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+        const u32 message = left ? (down ? kMsgLButtonDown : kMsgLButtonUp) : (down ? kMsgRButtonDown : kMsgRButtonUp);
+        PostMessage(kWindow, message, buttons_, MakeMouseLParam(padX_, padY_));
+        break;
+      }
+      case PadAction::Key:
+        PostMessage(kWindow, down ? kMsgKeyDown : kMsgKeyUp, a.key, down ? 0x00000001u : 0xC0000001u);
+        break;
+      case PadAction::None:
+        break;
+    }
+  }
+
+  void MovePadPointer() {
+    const Uint64 now = SDL_GetTicks64();
+    const u32 ms = lastPadMove_ == 0 ? 0 : static_cast<u32>(std::min<Uint64>(now - lastPadMove_, 100));
+    lastPadMove_ = now;
+    if (pads_.empty()) return;
+    i32 dx = 0, dy = 0;
+    for (SDL_GameController* pad : pads_) {
+      dx += PadPointerStep(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX), ms, carryX_);
+      dy += PadPointerStep(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY), ms, carryY_);
+    }
+    if (dx == 0 && dy == 0) return;
+    TakePointerForPad();
+    padX_ = std::clamp(padX_ + dx, 0, 639);
+    padY_ = std::clamp(padY_ + dy, 0, 479);
+    PostMessage(kWindow, kMsgMouseMove, buttons_, MakeMouseLParam(padX_, padY_));
+  }
+
   void Translate(const SDL_Event& e) {
     switch (e.type) {
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+          pads_.push_back(pad);
+          DebugPrint("game controller: %s\n", SDL_GameControllerName(pad));
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads_.begin(); it != pads_.end(); ++it)
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+            SDL_GameControllerClose(*it);
+            pads_.erase(it);
+            break;
+          }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        PadButtonEvent(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
       case SDL_QUIT:
         PostMessage(kWindow, kMsgClose, 0, 0);
         break;
@@ -275,6 +386,10 @@ class SdlBackend final : public Backend {
           if (!e.key.repeat) ToggleFullscreen();
           break;
         }
+        if (e.key.keysym.sym == SDLK_PRINTSCREEN || (e.key.keysym.sym == SDLK_p && (e.key.keysym.mod & KMOD_ALT))) {
+          if (down && !e.key.repeat) RequestShot();
+          break;
+        }
         const u32 key = VirtualKeyFor(e.key.keysym);
         if (key == 0) break;
         const u32 lParam = down ? (e.key.repeat ? 0x40000001u : 0x00000001u) : 0xC0000001u;
@@ -283,6 +398,7 @@ class SdlBackend final : public Backend {
       }
       case SDL_MOUSEMOTION:
         scriptedCursor_ = false;  // the player's own mouse takes over
+        padCursor_ = false;
         PostMouse(kMsgMouseMove, e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -318,6 +434,11 @@ class SdlBackend final : public Backend {
   Uint64 inactiveUntil_ = 0;
   bool scriptedCursor_ = false;
   i32 scriptX_ = 320, scriptY_ = 240;
+  std::vector<SDL_GameController*> pads_;
+  bool padCursor_ = false;
+  i32 padX_ = 320, padY_ = 240;
+  float carryX_ = 0.0f, carryY_ = 0.0f;
+  Uint64 lastPadMove_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/game_state.h"
 #include "gfx/clipped.h"
 #include "media/sound.h"
 #include "ui/base/file_services.h"
@@ -67,6 +68,7 @@ i32 SettingsForm::LevelAt(i32 x) const {
 
 void SettingsForm::Leave() {
   selected = -1;
+  settingsChosen = 1;
   BackToMainMenu();
 }
 
