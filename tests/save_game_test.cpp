@@ -295,9 +295,21 @@ TEST_F(SaveGameTest, AWriteThatFailsHalfwayKeepsTheOldSlotAndItsLine) {
   EXPECT_EQ(ReadAll(save), oldSave);
   EXPECT_EQ(ReadAll(list), oldList);
   EXPECT_STREQ(SlotListLines()[2].data(), " 3. Village           12:00");
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.root() / "Recd")) ++files;
-  EXPECT_EQ(files, 2u);  // no temporary file left behind
+  auto files = [&] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.root() / "Recd")) ++n;
+    return n;
+  };
+  EXPECT_EQ(files(), 2u);  // no temporary file left behind
+
+  // A write killed before its rename leaves its temporary file; the next
+  // save of that file clears it (and only its own).
+  std::ofstream(dir.root() / "Recd" / ".vol.s2.a1B2c3") << "half a save";
+  std::ofstream(dir.root() / "Recd" / ".vol.s20.a1B2c3") << "not ours";
+  ASSERT_TRUE(ConfirmedSave(2));
+  EXPECT_FALSE(std::filesystem::exists(dir.root() / "Recd" / ".vol.s2.a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(dir.root() / "Recd" / ".vol.s20.a1B2c3"));
+  EXPECT_EQ(files(), 3u);
 }
 
 TEST_F(SaveGameTest, TheSlotLineIsComposedAndCutAtAWholeCharacter) {

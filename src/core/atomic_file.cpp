@@ -28,6 +28,22 @@ bool WriteAll(int fd, std::span<const u8> bytes) {
   }
   return !failing;
 }
+// Temporary files of `path` that an earlier write left behind when the
+// process was killed before its rename: ".NAME.XXXXXX" beside it. Only this
+// program's own pattern for this one file is removed.
+void RemoveStaleTemporaries(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const std::string prefix = "." + path.filename().string() + ".";
+  std::error_code ec;
+  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      std::error_code gone;
+      fs::remove(it->path(), gone);
+    }
+  }
+}
 }  // namespace
 
 void FailFileWritesAfter(i64 bytes) { failAfter = bytes; }
@@ -38,6 +54,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const u8> 
   const fs::path dir = path.parent_path();
   if (!dir.empty()) fs::create_directories(dir, ec);
   if (ec) return false;
+  RemoveStaleTemporaries(path);
   std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
