@@ -78,7 +78,7 @@ TEST(PlayerConfig, TheCommandLineOverridesTheFile) {
     ASSERT_TRUE(parsed.error.empty()) << parsed.error;
     const GameOptions& o = parsed.options;
     platform::DisplayOptions d = o.display;
-    ApplyConfigToDisplay(file, {o.scaleGiven, o.fullscreenGiven, o.vsyncGiven, o.layoutGiven}, d);
+    ApplyConfigToDisplay(file, o.displayGiven, d);
     EXPECT_EQ(d.scale, c.scale) << c.args;
     EXPECT_EQ(d.fullscreen, c.fullscreen) << c.args;
     EXPECT_EQ(d.vsync, c.vsync) << c.args;

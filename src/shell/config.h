@@ -16,6 +16,7 @@
 
 #include "core/types.h"
 #include "platform/backends.h"
+#include "shell/options.h"
 
 namespace velqara {
 
@@ -40,10 +41,7 @@ std::filesystem::path DefaultConfigPath();
 PlayerConfig ReadConfigFile(const std::filesystem::path& path);
 bool WriteConfigFile(const std::filesystem::path& path, const PlayerConfig& config);
 
-// The display options where the command line left them to the file.
-struct DisplayGiven {
-  bool scale = false, fullscreen = false, vsync = false, layout = false;
-};
+// The display options where the command line (`given`) left them to the file.
 void ApplyConfigToDisplay(const PlayerConfig& config, const DisplayGiven& given, platform::DisplayOptions& display);
 // The five game settings from the file (those it has) into the game.
 void ApplyConfigToSettings(const PlayerConfig& config);

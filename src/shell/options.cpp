@@ -110,10 +110,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--fullscreen" || a == "--windowed") {
       o.display.fullscreen = a == "--fullscreen";
-      o.fullscreenGiven = true;
+      o.displayGiven.fullscreen = true;
     } else if (a == "--vsync" || a == "--no-vsync") {
       o.display.vsync = a == "--vsync";
-      o.vsyncGiven = true;
+      o.displayGiven.vsync = true;
     } else if (a == "--config") {
       if (!value(v) || v.empty()) return fail("--config needs a file");
       o.configFile = v;
@@ -137,13 +137,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       u32 s = 0;
       if (!value(v) || !ParseDecimal(v, 16, s) || s == 0) return fail("--scale needs a number (1..16)");
       o.display.scale = static_cast<int>(s);
-      o.scaleGiven = true;
+      o.displayGiven.scale = true;
     } else if (a == "--pixel-layout") {
       if (!value(v)) return fail("--pixel-layout needs 565 or 555");
       if (v == "565") o.display.layout = platform::PixelLayoutChoice::Rgb565;
       else if (v == "555") o.display.layout = platform::PixelLayoutChoice::Rgb555;
       else return fail("--pixel-layout needs 565 or 555, not '" + v + "'");
-      o.layoutGiven = true;
+      o.displayGiven.layout = true;
     } else if (a == "--input") {
       if (!value(v) || v.empty()) return fail("--input needs a file");
       o.inputFile = v;

@@ -15,6 +15,12 @@ struct Screenshot {
   std::string path;
 };
 
+// Which display options the command line gave: those override the
+// settings file.
+struct DisplayGiven {
+  bool scale = false, fullscreen = false, vsync = false, layout = false;
+};
+
 struct GameOptions {
   std::string dataDir;  // empty: the working directory
   // The installed demo game, played without --data when the working
@@ -42,9 +48,7 @@ struct GameOptions {
   std::string saveDir;                     // --save-dir DIR (empty: chosen at start)
   std::optional<u32> loadSlot;             // --load N
   platform::DisplayOptions display;
-  // Which display options the command line gave: those override the
-  // configuration file.
-  bool scaleGiven = false, fullscreenGiven = false, vsyncGiven = false, layoutGiven = false;
+  DisplayGiven displayGiven;
   std::optional<std::string> configFile;  // --config FILE
   bool noConfig = false;                  // --no-config
   bool verbose = false;

@@ -451,7 +451,7 @@ int RunGame(const GameOptions& o) {
   PlayerConfig config;
   if (!configPath.empty()) config = ReadConfigFile(configPath);
   platform::DisplayOptions display = o.display;
-  ApplyConfigToDisplay(config, {o.scaleGiven, o.fullscreenGiven, o.vsyncGiven, o.layoutGiven}, display);
+  ApplyConfigToDisplay(config, o.displayGiven, display);
 
   std::unique_ptr<platform::Backend> backend;
   if (o.headless) {
@@ -492,7 +492,7 @@ int RunGame(const GameOptions& o) {
   // What the settings file says now; written again when the player changes
   // the game's settings or toggles full screen.
   bool wasFullscreen = platform::CurrentBackend()->Fullscreen();
-  const auto keepConfig = [&](u32) {
+  const auto keepConfig = [&] {
     bool changed = false;
     if (settingsChosen) {
       settingsChosen = 0;
@@ -508,7 +508,7 @@ int RunGame(const GameOptions& o) {
       DebugPrint("cannot write the settings to %s\n", configPath.string().c_str());
   };
   SetAfterFramePass([&](u32 pass) {
-    keepConfig(pass);
+    keepConfig();
     if (const auto path = platform::TakeScreenshotRequest()) {
       std::error_code made;
       std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), made);
@@ -522,20 +522,16 @@ int RunGame(const GameOptions& o) {
       for (const std::string& path : live->StatesAfter(pass))
         if (!WriteState(path, TakeSnapshot())) Complain("cannot write state file '" + path + "'");
     }
-    for (const auto& at : o.statesAt) {
-      if (at.frame != pass) continue;
-      if (!WriteState(at.path, TakeSnapshot())) {
+    for (const auto& at : o.statesAt)
+      if (at.frame == pass && !WriteState(at.path, TakeSnapshot())) {
         Complain("cannot write state file '" + at.path + "'");
         shotsFailed = true;
       }
-    }
-    for (const auto& shot : o.shots) {
-      if (shot.frame != pass) continue;
-      if (!WriteScreenshot(shot.path)) {
+    for (const auto& shot : o.shots)
+      if (shot.frame == pass && !WriteScreenshot(shot.path)) {
         Complain("cannot write screenshot '" + shot.path + "'");
         shotsFailed = true;
       }
-    }
     if (o.frames != 0 && pass == o.frames) platform::PostMessage(mainWindow, platform::kMsgClose, 0, 0);
   });
 

@@ -16,6 +16,7 @@
 #include "demo/demo.h"
 #include "demo/fonts.h"
 #include "demo/places.h"
+#include "media/sound.h"
 #include "demo/story.h"
 #include "world/map.h"
 
@@ -224,7 +225,7 @@ std::string FinaleText() {
          "Walk " + N(kElderSlot) + " " + Cell(kElderX, kElderY + 1) + "\n"
          "WaitWalks\n" +
          Face(kElderSlot, 0) + "FaceCharacter " + N(kHallXiaodieSlot) + " 0\n" + Say(kFinaleSay) +
-         "StopSound 18\n"
+         "StopSound " + N(kMusicSlot) + "\n"
          "FadeOut 1\n"
          "Ending\n";
 }
