@@ -54,8 +54,8 @@ struct Add {
 // the saturating add tables.
 struct AddLevel {
   const Channels& c;
-  const u16* scaledS;
-  AddLevel(const Channels& ch, u32 level) : c(ch), scaledS(ScaledPixelTable(level)) {}
+  const ScaledRow scaledS;
+  AddLevel(const Channels& ch, u32 level) : c(ch), scaledS(ScaledPixels(level)) {}
   void Pixel(u16& d, u16 s, u8) const {
     const u16 ss = scaledS[s];
     u32 out = 0;
@@ -74,9 +74,9 @@ struct AddLevel {
 // sum can overflow ((L + 1) + (64 - L) parts of at most the channel's full
 // value, each rounded down), so the two scaled pixels simply add.
 struct Alpha {
-  const u16* scaledS;
-  const u16* scaledD;
-  explicit Alpha(u32 level) : scaledS(ScaledPixelTable(level)), scaledD(ScaledPixelTable(63 - level)) {}
+  const ScaledRow scaledS;
+  const ScaledRow scaledD;
+  explicit Alpha(u32 level) : scaledS(ScaledPixels(level)), scaledD(ScaledPixels(63 - level)) {}
   u16 Mix(u16 d, u16 s) const { return static_cast<u16>(scaledS[s] + scaledD[d]); }
   void Pixel(u16& d, u16 s, u8) const { d = Mix(d, s); }
   void Run(u16* d, u32 n, u16 s, u8) const {
@@ -89,21 +89,14 @@ struct Shadowed {
   const Channels& c;
   u32 threshold;
   const u8* rows[256] = {};        // scale row of each shadow index
-  const u16* tables[256] = {};     // its pixel table, when the row is a scale-table row
   explicit Shadowed(const Channels& ch) : c(ch), threshold(ShadowThreshold()) {
-    for (u32 i = std::max<u32>(threshold, 1); i < 255; ++i) {
-      rows[i] = ShadowRow(std::min<u32>(255u - i, 15u));
-      const std::ptrdiff_t at = rows[i] - c.scale;
-      if (at >= 0 && at < 64 * 64) tables[i] = ScaledPixelTable(static_cast<u32>(at / 64));
-    }
+    for (u32 i = std::max<u32>(threshold, 1); i < 255; ++i) rows[i] = ShadowRow(std::min<u32>(255u - i, 15u));
   }
   void Pixel(u16& d, u16 s, u8 i) const {
     if (i < threshold) {
       d = s;
     } else if (i == 255) {
       d = static_cast<u16>((d >> 1) & c.halfMask);
-    } else if (tables[i]) {
-      d = tables[i][d];
     } else {
       const u8* row = rows[i];
       u32 out = 0;
@@ -305,7 +298,7 @@ void FillGradientRect(i32 x, i32 y, i32 width, i32 height, u32 top, u32 bottom, 
 
 void FadeRect(i32 x, i32 y, i32 width, i32 height, u16* dest, i32 pitch, u32 level) {
   if (ScaleTable() == nullptr) return;
-  const u16* scaled = ScaledPixelTable(63 - std::min<u32>(level, 63));
+  const ScaledRow scaled = ScaledPixels(63 - std::min<u32>(level, 63));
   WalkRect(x, y, width, height, dest, pitch, [scaled](u16* p, u32 n, i32) {
     for (u32 i = 0; i < n; ++i) p[i] = scaled[p[i]];
   });
