@@ -134,8 +134,10 @@ void WalkSprite(i32 xRef, i32 yRef, ByteSpan sprite, bool compact, u16* dest, i3
   u16* row = RowInBlock(rowAddr, width);
   if (row == nullptr) return;
 
-  u16 palette[256];
-  std::memcpy(palette, sprite.data(), sizeof palette);  // little-endian pixels
+  // The palette's little-endian pixels, read where they stand (the header
+  // holds all 256).
+  const u8* const palette = sprite.data();
+  auto colour = [palette](u8 index) { return LoadU16(palette + 2 * index); };
   const u8* stream = sprite.data() + header->streamStart;
   const u8* const streamEnd = sprite.data() + sprite.size();
   const u8 marker = header->marker;
@@ -147,20 +149,24 @@ void WalkSprite(i32 xRef, i32 yRef, ByteSpan sprite, bool compact, u16* dest, i3
   u8 runIndex = 0;
   while (true) {
     if (runLeft == 0) {
-      if (stream >= streamEnd) return;
-      const u8 code = *stream++;
-      if (code == marker) {
+      // Single pixels up to the row's end, the stream's end or a marker.
+      const u8* const stop = stream + std::min<std::size_t>(width - col, static_cast<std::size_t>(streamEnd - stream));
+      const u8* p = stream;
+      for (; p != stop && *p != marker; ++p, ++col)
+        if (*p != 0) rule.Pixel(row[col], colour(*p), *p);
+      stream = p;
+      if (p != stop) {  // a marker: the run it starts
+        ++stream;
         if (streamEnd - stream < 2) return;
         runLeft = stream[0];
         runIndex = stream[1];
         stream += 2;
         continue;
       }
-      if (code != 0) rule.Pixel(row[col], palette[code], code);
-      ++col;
+      if (col != width) return;  // the stream ended inside the row
     } else {
       const u32 n = std::min(runLeft, width - col);
-      if (runIndex != 0) rule.Run(row + col, n, palette[runIndex], runIndex);
+      if (runIndex != 0) rule.Run(row + col, n, colour(runIndex), runIndex);
       col += n;
       runLeft -= n;
     }
