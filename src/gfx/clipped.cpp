@@ -319,31 +319,29 @@ void DrawUiBitmapKeyed(i32 x, i32 y, std::span<const u8> bitmap) {
 // d + floor((s - d) * a / 256) kept to the field's bits.
 template <u32 R, u32 G, u32 RedMax, u32 GreenMax, u32 BlueMax>
 struct FieldMix {
-  static i32 Channel(i32 s, i32 d, i32 a, u32 shift, i32 max) {
-    const i32 sc = s >> shift & max, dc = d >> shift & max;
-    return ((((sc - dc) * a) >> 8) + dc) & max;
+  // In 16 bits: a channel holds at most 6 bits, so (s - d) * a stays
+  // within 63 * 255.
+  static u16 Channel(u16 s, u16 d, u16 a, u32 shift, u16 max) {
+    const i16 sc = static_cast<i16>(s >> shift & max), dc = static_cast<i16>(d >> shift & max);
+    const i16 product = static_cast<i16>((sc - dc) * static_cast<i16>(a));
+    return static_cast<u16>(((product >> 8) + dc) & max);
   }
-  static u16 Mix(u16 s, u16 d, i32 a) {
+  static u16 Mix(u16 s, u16 d, u16 a) {
     return static_cast<u16>(Channel(s, d, a, R, RedMax) << R | Channel(s, d, a, G, GreenMax) << G |
                             Channel(s, d, a, 0, BlueMax));
   }
   // A row of the alpha bitmap: coverage 0 keeps the page's pixel, 255
-  // takes the bitmap's, anything between mixes. Without branches, in
-  // blocks of the row copied aside, so that the compiler can work on
-  // several pixels at once.
+  // takes the bitmap's, anything between mixes; without branches, so that
+  // the compiler can work on several pixels at once.
   static void Row(u8* dst, const u8* src, const u8* alpha, std::size_t n) {
-    constexpr std::size_t kBlock = 64;
-    u16 s[kBlock], d[kBlock];
-    for (std::size_t done = 0; done < n; done += kBlock) {
-      const std::size_t k = std::min(kBlock, n - done);
-      std::memcpy(s, src + 2 * done, 2 * k);
-      std::memcpy(d, dst + 2 * done, 2 * k);
-      const u8* a = alpha + done;
-      for (std::size_t i = 0; i < k; ++i) {
-        const u16 mixed = Mix(s[i], d[i], a[i]);
-        d[i] = a[i] == 0 ? d[i] : a[i] == 255 ? s[i] : mixed;
-      }
-      std::memcpy(dst + 2 * done, d, 2 * k);
+    for (std::size_t i = 0; i < n; ++i) {
+      u16 s, d;
+      std::memcpy(&s, src + 2 * i, 2);
+      std::memcpy(&d, dst + 2 * i, 2);
+      const u16 a = alpha[i];
+      const u16 mixed = Mix(s, d, a);
+      const u16 out = a == 0 ? d : a == 255 ? s : mixed;
+      std::memcpy(dst + 2 * i, &out, 2);
     }
   }
 };
