@@ -3,7 +3,8 @@
 // movies and without), a save and a load. Each runs the game in a process
 // of its own (game_scenes.h); the times are the scene's own, taken around
 // each frame pass (or save, or load), and for the start-up from starting
-// the process to the first pass that shows the title.
+// the process to the first pass that shows the title; the start-up is also
+// timed on the game program, from its start to its exit after that pass.
 //
 // The data: the directory VELQARA_BENCH_DEMO names, or else the demo made
 // by make-demo once for this process (which takes a while).
@@ -194,9 +195,50 @@ void StartToTitle(benchmark::State& state, const fs::path& data) {
   state.counters["passes"] = passes;
   state.counters["game_ms"] = gameMs;
 }
+// The game program itself, `velqara --headless --frames N` where N is the
+// pass that first shows the title (as the scene above counts it): from
+// starting it to its exit, a fresh process each iteration.
+void ProgramToTitle(benchmark::State& state, const fs::path& data) {
+  const SceneRun probe = PlayScene("title", data, 0);
+  if (!probe.error.empty() || !probe.counters.count("passes")) {
+    state.SkipWithError(("title: " + (probe.error.empty() ? "no pass count" : probe.error)).c_str());
+    return;
+  }
+  const std::string frames = std::to_string(static_cast<long>(probe.counters.at("passes")));
+  const TempTree saves{TempPath("program-saves")};
+  fs::create_directories(saves.path);
+  const std::string dataArg = data.string(), savesArg = saves.path.string();
+  for (auto _ : state) {
+    std::fflush(nullptr);
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+      }
+      ::execl(VELQARA_GAME_BINARY, "velqara", "--data", dataArg.c_str(), "--headless", "--frames", frames.c_str(),
+              "--save-dir", savesArg.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the game program failed");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.counters["passes"] = probe.counters.at("passes");
+}
+
 void BM_GameStartToTitle(benchmark::State& state) { StartToTitle(state, DemoData()); }
 BENCHMARK(BM_GameStartToTitle)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_GameStartToTitleNoMovies(benchmark::State& state) { StartToTitle(state, DemoDataWithoutMovies()); }
 BENCHMARK(BM_GameStartToTitleNoMovies)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_GameProgramToTitle(benchmark::State& state) { ProgramToTitle(state, DemoData()); }
+BENCHMARK(BM_GameProgramToTitle)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_GameProgramToTitleNoMovies(benchmark::State& state) { ProgramToTitle(state, DemoDataWithoutMovies()); }
+BENCHMARK(BM_GameProgramToTitleNoMovies)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
