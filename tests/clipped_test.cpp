@@ -484,6 +484,48 @@ TEST_F(ClippedAlpha, MixRoundsEachChannelDown) {
   }
 }
 
+// Whole rows of a bitmap mix as single pixels do: the page and the picture
+// of many colours, coverage of every kind (0, 255 and between), in both
+// layouts; each pixel against the channel rule the single cases above show.
+TEST_F(ClippedAlpha, WholeRowsMixPixelByPixel) {
+  u32 seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (Layout layout : {Layout::L565, Layout::L555}) {
+    UseLayout(layout);
+    Use(PageKind::Plain);
+    const u32 masks[3] = {layout == Layout::L565 ? 0xF800u : 0x7C00u, layout == Layout::L565 ? 0x07E0u : 0x03E0u,
+                          0x001Fu};
+    Image picture{kParentW, kParentH, {}};
+    std::vector<u8> coverage;
+    for (int j = 0; j < kParentH; ++j)
+      for (int i = 0; i < kParentW; ++i) {
+        picture.px.push_back(static_cast<u16>(next()));
+        const u32 kind = next() % 4;
+        coverage.push_back(kind == 0 ? 0 : kind == 1 ? 255 : static_cast<u8>(next()));
+        SetPixel(i, j, static_cast<u16>(next()));
+      }
+    for (int j = 0; j < kParentH; ++j)
+      for (int i = 0; i < kParentW; ++i) {
+        const u16 s = picture.at(i, j), d = Before(i, j);
+        const u8 a = coverage[static_cast<std::size_t>(j * kParentW + i)];
+        u32 mixed = 0;
+        for (const u32 m : masks) {
+          const i32 dc = static_cast<i32>(d & m);
+          mixed |= static_cast<u32>((((static_cast<i32>(s & m) - dc) * a >> 8) & static_cast<i32>(m)) + dc) & m;
+        }
+        Expect(i, j, a == 0 ? d : a == 255 ? s : static_cast<u16>(mixed));
+      }
+    const Exact bitmap(UiBitmap(picture));
+    const Exact plane(
+        Plane(kParentW, kParentH, [&](int i, int j) { return coverage[static_cast<std::size_t>(j * kParentW + i)]; }));
+    DrawUiBitmapAlpha(0, 0, bitmap.span(), plane.span());
+    EXPECT_TRUE(Matches()) << Name(layout);
+  }
+}
+
 // ---------------------------------------------------------------- lines
 
 using Points = std::vector<std::pair<int, int>>;

@@ -94,10 +94,16 @@ bool ReadBlock(ByteSpan data, Block& out) {
 // d + floor((s - d) * a / 2^shift). Each channel is masked after the
 // addition so a borrow or carry never spills into its neighbour. Bits
 // outside the three channel masks come out as 0.
-u16 MixPixel(u16 s, u16 d, i32 a, int shift) {
+struct ChannelMasks {
+  i32 m[3];
+};
+ChannelMasks LayoutMasks() {
   const PixelLayoutState& layout = CurrentPixelLayout();
+  return {{layout.redMask, layout.greenMask, layout.blueMask}};
+}
+u16 MixPixel(u16 s, u16 d, i32 a, int shift, const ChannelMasks& masks) {
   u32 out = 0;
-  for (const i32 m : {i32{layout.redMask}, i32{layout.greenMask}, i32{layout.blueMask}}) {
+  for (const i32 m : masks.m) {
     const i32 dc = d & m;
     const i32 v = ((((s & m) - dc) * a) >> shift & m) + dc;
     out |= static_cast<u32>(v & m);
@@ -105,11 +111,12 @@ u16 MixPixel(u16 s, u16 d, i32 a, int shift) {
   return static_cast<u16>(out);
 }
 
-// Shared body of the bitmap operations that work pixel by pixel: calls
-// put(dstPixel, srcPixel, pixelIndex) for every drawn pixel, where
-// pixelIndex is the pixel's number in the whole bitmap (row * W/2 + column).
-template <typename Put>
-void DrawBitmapPixels(i32 x, i32 y, ByteSpan bitmap, Put put) {
+// Shared body of the bitmap operations: calls
+// putRow(dstRow, srcRow, firstPixel, count) for every drawn row, where
+// firstPixel is the number of the row's first drawn pixel in the whole
+// bitmap (row * W/2 + column) and count the pixels drawn.
+template <typename PutRow>
+void DrawBitmapRows(i32 x, i32 y, ByteSpan bitmap, PutRow putRow) {
   Block b;
   if (!ReadBlock(bitmap, b)) return;
   Placement p;
@@ -120,9 +127,16 @@ void DrawBitmapPixels(i32 x, i32 y, ByteSpan bitmap, Put put) {
     const std::size_t srcRow = p.firstRow + r;
     const u8* src = b.body.data() + srcRow * b.width + p.leftSkip;
     u8* dst = p.dst + r * p.pitch;
-    const std::size_t firstPixel = srcRow * rowPixels + p.leftSkip / 2;
-    for (std::size_t i = 0; i < p.bytes / 2; ++i) put(dst + 2 * i, src + 2 * i, firstPixel + i);
+    putRow(dst, src, srcRow * rowPixels + p.leftSkip / 2, p.bytes / 2);
   }
+}
+
+// The same pixel by pixel: put(dstPixel, srcPixel, pixelIndex).
+template <typename Put>
+void DrawBitmapPixels(i32 x, i32 y, ByteSpan bitmap, Put put) {
+  DrawBitmapRows(x, y, bitmap, [&put](u8* dst, const u8* src, std::size_t firstPixel, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) put(dst + 2 * i, src + 2 * i, firstPixel + i);
+  });
 }
 
 // Shared body of the masks: calls put(dstPixel, coverage) for every drawn
@@ -299,14 +313,59 @@ void DrawUiBitmapKeyed(i32 x, i32 y, std::span<const u8> bitmap) {
   });
 }
 
+// MixPixel with 256 levels for a layout whose three channels are bit
+// fields: blue in the lowest bits, green from bit G, red from bit R. Each
+// channel is mixed at its own scale, where the same sum comes out:
+// d + floor((s - d) * a / 256) kept to the field's bits.
+template <u32 R, u32 G, u32 RedMax, u32 GreenMax, u32 BlueMax>
+struct FieldMix {
+  // In 16 bits: a channel holds at most 6 bits, so (s - d) * a stays
+  // within 63 * 255.
+  static u16 Channel(u16 s, u16 d, u16 a, u32 shift, u16 max) {
+    const i16 sc = static_cast<i16>(s >> shift & max), dc = static_cast<i16>(d >> shift & max);
+    const i16 product = static_cast<i16>((sc - dc) * static_cast<i16>(a));
+    return static_cast<u16>(((product >> 8) + dc) & max);
+  }
+  static u16 Mix(u16 s, u16 d, u16 a) {
+    return static_cast<u16>(Channel(s, d, a, R, RedMax) << R | Channel(s, d, a, G, GreenMax) << G |
+                            Channel(s, d, a, 0, BlueMax));
+  }
+  // A row of the alpha bitmap: coverage 0 keeps the page's pixel, 255
+  // takes the bitmap's, anything between mixes; without branches, so that
+  // the compiler can work on several pixels at once.
+  static void Row(u8* dst, const u8* src, const u8* alpha, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      u16 s, d;
+      std::memcpy(&s, src + 2 * i, 2);
+      std::memcpy(&d, dst + 2 * i, 2);
+      const u16 a = alpha[i];
+      const u16 mixed = Mix(s, d, a);
+      const u16 out = a == 0 ? d : a == 255 ? s : mixed;
+      std::memcpy(dst + 2 * i, &out, 2);
+    }
+  }
+};
+using Mix565 = FieldMix<11, 5, 31, 63, 31>;
+using Mix555 = FieldMix<10, 5, 31, 31, 31>;
+
 void DrawUiBitmapAlpha(i32 x, i32 y, std::span<const u8> bitmap, std::span<const u8> alphaPlane) {
-  DrawBitmapPixels(x, y, bitmap, [alphaPlane](u8* dst, const u8* src, std::size_t index) {
-    // Coverage the plane does not hold counts as 0.
-    const std::size_t at = kHeaderSize + index;
-    const u8 a = at < alphaPlane.size() ? alphaPlane[at] : 0;
-    if (a == 0) return;
-    const u16 s = LoadU16(src);
-    StoreU16(dst, a == 255 ? s : MixPixel(s, LoadU16(dst), a, 8));
+  const ChannelMasks masks = LayoutMasks();
+  const PixelLayout layout = CurrentLayout();
+  DrawBitmapRows(x, y, bitmap, [&](u8* dst, const u8* src, std::size_t firstPixel, std::size_t count) {
+    // Coverage the plane does not hold counts as 0: only the part of the
+    // row it holds is drawn.
+    const std::size_t at = kHeaderSize + firstPixel;
+    if (at >= alphaPlane.size()) return;
+    const u8* alpha = alphaPlane.data() + at;
+    const std::size_t n = std::min(count, alphaPlane.size() - at);
+    if (layout == PixelLayout::Rgb565) return Mix565::Row(dst, src, alpha, n);
+    if (layout == PixelLayout::Rgb555) return Mix555::Row(dst, src, alpha, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const u8 a = alpha[i];
+      if (a == 0) continue;
+      const u16 s = LoadU16(src + 2 * i);
+      StoreU16(dst + 2 * i, a == 255 ? s : MixPixel(s, LoadU16(dst + 2 * i), a, 8, masks));
+    }
   });
 }
 
@@ -333,9 +392,10 @@ void DrawAlphaMask16(i32 x, i32 y, u16 colour, std::span<const u8> mask) {
 }
 
 void DrawAlphaMask256(i32 x, i32 y, u16 colour, std::span<const u8> mask) {
-  DrawMaskPixels(x, y, mask, [colour](u8* dst, u8 a) {
+  const ChannelMasks masks = LayoutMasks();
+  DrawMaskPixels(x, y, mask, [colour, &masks](u8* dst, u8 a) {
     if (a == 0) return;
-    StoreU16(dst, a == 255 ? colour : MixPixel(colour, LoadU16(dst), a, 8));
+    StoreU16(dst, a == 255 ? colour : MixPixel(colour, LoadU16(dst), a, 8, masks));
   });
 }
 

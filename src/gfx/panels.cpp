@@ -170,8 +170,8 @@ void DrawTranslucentFrame(i32 x, i32 y, i32 w, i32 h, i32 thickness, u32 rgb, u1
   const i32 across = 2 * static_cast<i64>(thickness) >= w ? w / 2 : thickness;
   const i32 down = 2 * static_cast<i64>(thickness) >= h ? h / 2 : thickness;
   const u32 l = level & 63;
-  const u16 colourPart = ScaledPixelTable(l)[static_cast<u16>(PackColour24(rgb))];
-  const u16* destPart = ScaledPixelTable(63 - l);
+  const u16 colourPart = ScaledPixels(l)[static_cast<u16>(PackColour24(rgb))];
+  const ScaledRow destPart = ScaledPixels(63 - l);
   DrawShape(
       x, y, w, h, dest, pitch,
       [&](i32 col, i32 row) {

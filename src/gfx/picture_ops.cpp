@@ -178,7 +178,7 @@ void RunPicture(i32 xRef, i32 yRef, ByteSpan picture, const LevelOf& levelOf) {
     if (row < 0 || col < 0 || col >= static_cast<i64>(t.width)) return;
     u16& d = t.pixels[static_cast<std::size_t>(row) * t.width + static_cast<std::size_t>(col)];
     d = level >= 64 ? colour
-                    : static_cast<u16>(ScaledPixelTable(level)[colour] + ScaledPixelTable(63 - level)[d]);
+                    : static_cast<u16>(ScaledPixels(level)[colour] + ScaledPixels(63 - level)[d]);
   };
   for (u64 pos = 0; pos < total;) {
     // Rows below the target are not drawn.
@@ -295,13 +295,13 @@ void StretchSpriteKeyed(i32 x, i32 y, ByteSpan sprite, i32 width, i32 height, u1
 
 void DrawPictureDimmed(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch, u32 level) {
   if (ScaleTable() == nullptr) return;
-  const u16* scaled = ScaledPixelTable(std::min<u32>(level, 63));
+  const ScaledRow scaled = ScaledPixels(std::min<u32>(level, 63));
   EachPicturePixel(x, y, picture, dest, pitch, [scaled](u16& d, u16 s) { d = scaled[s]; });
 }
 
 void DrawPictureAddLevel(i32 x, i32 y, ByteSpan picture, u16* dest, i32 pitch, u32 level) {
   if (ScaleTable() == nullptr) return;
-  const u16* scaled = ScaledPixelTable(std::min<u32>(level, 63));
+  const ScaledRow scaled = ScaledPixels(std::min<u32>(level, 63));
   const Channels c;
   EachPicturePixel(x, y, picture, dest, pitch, [&](u16& d, u16 s) {
     if (s != 0) d = AddSaturated(d, scaled[s], c);

@@ -54,8 +54,8 @@ struct Add {
 // the saturating add tables.
 struct AddLevel {
   const Channels& c;
-  const u16* scaledS;
-  AddLevel(const Channels& ch, u32 level) : c(ch), scaledS(ScaledPixelTable(level)) {}
+  const ScaledRow scaledS;
+  AddLevel(const Channels& ch, u32 level) : c(ch), scaledS(ScaledPixels(level)) {}
   void Pixel(u16& d, u16 s, u8) const {
     const u16 ss = scaledS[s];
     u32 out = 0;
@@ -74,9 +74,9 @@ struct AddLevel {
 // sum can overflow ((L + 1) + (64 - L) parts of at most the channel's full
 // value, each rounded down), so the two scaled pixels simply add.
 struct Alpha {
-  const u16* scaledS;
-  const u16* scaledD;
-  explicit Alpha(u32 level) : scaledS(ScaledPixelTable(level)), scaledD(ScaledPixelTable(63 - level)) {}
+  const ScaledRow scaledS;
+  const ScaledRow scaledD;
+  explicit Alpha(u32 level) : scaledS(ScaledPixels(level)), scaledD(ScaledPixels(63 - level)) {}
   u16 Mix(u16 d, u16 s) const { return static_cast<u16>(scaledS[s] + scaledD[d]); }
   void Pixel(u16& d, u16 s, u8) const { d = Mix(d, s); }
   void Run(u16* d, u32 n, u16 s, u8) const {
@@ -89,21 +89,14 @@ struct Shadowed {
   const Channels& c;
   u32 threshold;
   const u8* rows[256] = {};        // scale row of each shadow index
-  const u16* tables[256] = {};     // its pixel table, when the row is a scale-table row
   explicit Shadowed(const Channels& ch) : c(ch), threshold(ShadowThreshold()) {
-    for (u32 i = std::max<u32>(threshold, 1); i < 255; ++i) {
-      rows[i] = ShadowRow(std::min<u32>(255u - i, 15u));
-      const std::ptrdiff_t at = rows[i] - c.scale;
-      if (at >= 0 && at < 64 * 64) tables[i] = ScaledPixelTable(static_cast<u32>(at / 64));
-    }
+    for (u32 i = std::max<u32>(threshold, 1); i < 255; ++i) rows[i] = ShadowRow(std::min<u32>(255u - i, 15u));
   }
   void Pixel(u16& d, u16 s, u8 i) const {
     if (i < threshold) {
       d = s;
     } else if (i == 255) {
       d = static_cast<u16>((d >> 1) & c.halfMask);
-    } else if (tables[i]) {
-      d = tables[i][d];
     } else {
       const u8* row = rows[i];
       u32 out = 0;
@@ -141,8 +134,10 @@ void WalkSprite(i32 xRef, i32 yRef, ByteSpan sprite, bool compact, u16* dest, i3
   u16* row = RowInBlock(rowAddr, width);
   if (row == nullptr) return;
 
-  u16 palette[256];
-  std::memcpy(palette, sprite.data(), sizeof palette);  // little-endian pixels
+  // The palette's little-endian pixels, read where they stand (the header
+  // holds all 256).
+  const u8* const palette = sprite.data();
+  auto colour = [palette](u8 index) { return LoadU16(palette + 2 * index); };
   const u8* stream = sprite.data() + header->streamStart;
   const u8* const streamEnd = sprite.data() + sprite.size();
   const u8 marker = header->marker;
@@ -154,20 +149,24 @@ void WalkSprite(i32 xRef, i32 yRef, ByteSpan sprite, bool compact, u16* dest, i3
   u8 runIndex = 0;
   while (true) {
     if (runLeft == 0) {
-      if (stream >= streamEnd) return;
-      const u8 code = *stream++;
-      if (code == marker) {
+      // Single pixels up to the row's end, the stream's end or a marker.
+      const u8* const stop = stream + std::min<std::size_t>(width - col, static_cast<std::size_t>(streamEnd - stream));
+      const u8* p = stream;
+      for (; p != stop && *p != marker; ++p, ++col)
+        if (*p != 0) rule.Pixel(row[col], colour(*p), *p);
+      stream = p;
+      if (p != stop) {  // a marker: the run it starts
+        ++stream;
         if (streamEnd - stream < 2) return;
         runLeft = stream[0];
         runIndex = stream[1];
         stream += 2;
         continue;
       }
-      if (code != 0) rule.Pixel(row[col], palette[code], code);
-      ++col;
+      if (col != width) return;  // the stream ended inside the row
     } else {
       const u32 n = std::min(runLeft, width - col);
-      if (runIndex != 0) rule.Run(row + col, n, palette[runIndex], runIndex);
+      if (runIndex != 0) rule.Run(row + col, n, colour(runIndex), runIndex);
       col += n;
       runLeft -= n;
     }
@@ -305,7 +304,7 @@ void FillGradientRect(i32 x, i32 y, i32 width, i32 height, u32 top, u32 bottom, 
 
 void FadeRect(i32 x, i32 y, i32 width, i32 height, u16* dest, i32 pitch, u32 level) {
   if (ScaleTable() == nullptr) return;
-  const u16* scaled = ScaledPixelTable(63 - std::min<u32>(level, 63));
+  const ScaledRow scaled = ScaledPixels(63 - std::min<u32>(level, 63));
   WalkRect(x, y, width, height, dest, pitch, [scaled](u16* p, u32 n, i32) {
     for (u32 i = 0; i < n; ++i) p[i] = scaled[p[i]];
   });

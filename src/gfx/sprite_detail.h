@@ -43,10 +43,30 @@ inline void FillPixels(u16* d, u32 n, u16 v) {
   for (; i < n; ++i) d[i] = v;
 }
 
-// For a scale row, every 16-bit pixel with each channel looked up in that
-// row: one lookup per pixel instead of three. Built on first use of a row
-// and kept until the layout or the scale table changes.
-inline const u16* ScaledPixelTable(u32 row) {
+// A scale row applied to 16-bit pixels: each channel looked up in the row
+// (64 levels) and put back in its place. Red and green come together from
+// a table of the row for every pixel's bits above blue (2048 entries, 4 KB:
+// small enough to stay in the processor's nearest cache), blue from the row
+// itself.
+class ScaledRow {
+ public:
+  ScaledRow(const u16* redGreen, const u8* row, u32 blueMask, u32 greenShift)
+      : redGreen_(redGreen), row_(row), blueMask_(blueMask), greenShift_(greenShift) {}
+  u16 operator[](u16 p) const { return static_cast<u16>(redGreen_[p >> greenShift_] | row_[p & blueMask_]); }
+
+ private:
+  // Not of the pixels' type nor bytes, so that a pixel written between two
+  // lookups never makes the compiler read them again.
+  const u16* redGreen_;
+  const u8* row_;
+  u32 blueMask_;
+  u32 greenShift_;
+};
+
+// Scale row `row` (0..63) of the scale table for the current layout. The
+// scale table must exist. A row's table is built on its first use and kept
+// until the layout or the scale table changes.
+inline ScaledRow ScaledPixels(u32 row) {
   static std::array<std::unique_ptr<u16[]>, 64> tables;
   static const u8* builtFrom = nullptr;
   static u32 builtLayout = ~0u;
@@ -57,17 +77,19 @@ inline const u16* ScaledPixelTable(u32 row) {
     builtFrom = scale;
     builtLayout = layout;
   }
+  const SpriteLayout& l = CurrentSpriteLayout();
+  const u8* r = scale + 64 * (row & 63);
+  const u32 entries = 0x10000u >> l.greenShift;
   auto& table = tables[row & 63];
   if (!table) {
-    const SpriteLayout& l = CurrentSpriteLayout();
-    const u8* r = scale + 64 * (row & 63);
-    table.reset(new u16[65536]);
-    for (u32 p = 0; p < 65536; ++p) {
-      table[p] = static_cast<u16>(r[(p & l.redMask) >> l.redShift] << l.redShift |
-                                  r[(p & l.greenMask) >> l.greenShift] << l.greenShift | r[p & l.blueMask]);
+    table.reset(new u16[entries]);
+    for (u32 high = 0; high < entries; ++high) {
+      const u32 p = high << l.greenShift;
+      table[high] = static_cast<u16>(r[(p & l.redMask) >> l.redShift] << l.redShift |
+                                     r[(p & l.greenMask) >> l.greenShift] << l.greenShift);
     }
   }
-  return table.get();
+  return ScaledRow(table.get(), r, l.blueMask, l.greenShift);
 }
 
 // Per-layout channel description with the blend tables.
