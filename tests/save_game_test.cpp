@@ -404,5 +404,32 @@ TEST(SaveFileNames, TheSlotIsWrittenWithAtLeastOneDigit) {
   EXPECT_EQ(SaveFileName(12), "Recd\\vol.s12");
 }
 
+// Where saves go. The installed demo is shared and replaced by the next
+// install, so its saves go to the user's own directory even when its
+// folder can be written (as it can for root), apart from other games'.
+TEST(SaveDirectoryChoice, TheInstalledDemoSavesInTheUsersOwnDirectory) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("velqara-savedir-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "data");
+  testing::ScopedEnv xdg("XDG_DATA_HOME", (root / "xdg").string());
+  const std::string data = (root / "data").string(), user = (root / "xdg" / "velqara").string();
+  struct Case {
+    std::string overrideDir, dataDir;
+    bool installedDemo;
+    std::string expected;
+  } cases[] = {
+      {"/chosen", data, true, "/chosen"},
+      {"", data, false, data},
+      {"", data, true, user + "/demo"},
+      {"", (root / "missing").string(), false, user},
+  };
+  for (const Case& c : cases) {
+    ChooseSaveDirectory(c.overrideDir, c.dataDir, c.installedDemo);
+    EXPECT_EQ(SaveDirectory(), c.expected) << c.dataDir << " installed " << c.installedDemo;
+  }
+  SetSaveDirectory("");
+  std::filesystem::remove_all(root);
+}
+
 }  // namespace
 }  // namespace velqara

@@ -391,10 +391,14 @@ int RunGame(const GameOptions& o) {
 
   std::error_code ec;
   fs::path data = o.dataDir.empty() ? fs::current_path() : fs::path(o.dataDir);
+  bool installedDemo = false;
   if (o.dataDir.empty() && !LooksLikeGameData(data)) {
     // Started from anywhere (a menu, a terminal elsewhere): the installed
     // demo game, when there is one.
-    if (!o.installedDemo.empty() && LooksLikeGameData(o.installedDemo)) data = o.installedDemo;
+    if (!o.installedDemo.empty() && LooksLikeGameData(o.installedDemo)) {
+      data = o.installedDemo;
+      installedDemo = true;
+    }
   }
   if (!fs::exists(data, ec)) {
     Complain("data directory '" + data.string() + "' does not exist");
@@ -406,7 +410,7 @@ int RunGame(const GameOptions& o) {
   }
   datapath::SetDataDirectory(fs::absolute(data, ec));
   datapath::SetDiscDirectory(o.discDir ? std::optional<fs::path>(*o.discDir) : std::nullopt);
-  ChooseSaveDirectory(o.saveDir, datapath::DataDirectory().string());
+  ChooseSaveDirectory(o.saveDir, datapath::DataDirectory().string(), installedDemo);
   if (o.loadSlot && !SaveExists(static_cast<i32>(*o.loadSlot))) {
     Complain("no saved game in slot " + std::to_string(*o.loadSlot) + " (" + SavePath(SaveFileName(static_cast<i32>(*o.loadSlot))) + ")");
     return 2;

@@ -126,8 +126,9 @@ std::string SaveDirectory() {
   return data.empty() ? "." : data;
 }
 
-void ChooseSaveDirectory(const std::string& overrideDir, const std::string& dataDir) {
+void ChooseSaveDirectory(const std::string& overrideDir, const std::string& dataDir, bool installedDemo) {
   if (!overrideDir.empty()) saveDirectory = overrideDir;
+  else if (installedDemo) saveDirectory = (UserSaveDirectory() / "demo").string();
   else if (Writable(dataDir.empty() ? fs::path(".") : fs::path(dataDir))) saveDirectory = dataDir.empty() ? "." : dataDir;
   else saveDirectory = UserSaveDirectory().string();
 }

@@ -19,12 +19,15 @@ inline constexpr u32 kSaveRecordsOffset = 8208;
 inline constexpr u32 kSaveSettingsOffset = 11008;
 
 // Where saves go: `--save-dir` when given; else the data directory when it
-// can be written; else the user's data directory. Chosen at start-up; until
-// then (and after SetSaveDirectory("")) the data directory.
+// can be written; else the user's data directory. The installed demo's saves
+// always go to "demo" in the user's data directory: that copy is shared by
+// every user, replaced by the next install, and its saves must not take
+// another game's slots. Chosen at start-up; until then (and after
+// SetSaveDirectory("")) the data directory.
 void SetSaveDirectory(const std::string& directory);
 std::string SaveDirectory();
 // Picks the directory as above (an empty override = none).
-void ChooseSaveDirectory(const std::string& overrideDir, const std::string& dataDir);
+void ChooseSaveDirectory(const std::string& overrideDir, const std::string& dataDir, bool installedDemo = false);
 // The real path of a save file named as the game names it ("Recd\vol.s3").
 std::string SavePath(const std::string& gameName);
 // "Recd\vol.s%d" for the slot.
