@@ -19,6 +19,8 @@
 #include "gfx/pixel_layout.h"
 #include "platform/backends.h"
 #include "shell/app.h"
+#include "shell/game_modes.h"
+#include "shell/title.h"
 #include "game/modes.h"
 
 namespace velqara {
@@ -69,6 +71,18 @@ std::vector<std::string> LinesBetween(const std::string& first, const std::strin
     if (in && l == last) break;
   }
   return out;
+}
+
+// The state report names every mode the shell installs, whichever way the
+// run started (one started on a map reaches the title only after a defeat).
+TEST(GameModeNames, EveryModeTheShellInstallsHasItsName) {
+  RegisterGameModeNames();
+  const std::pair<FrameCallback, const char*> modes[] = {
+      {&TitleInit, "TitleInit"},           {&TitleFrame, "TitleFrame"},       {&GameStart, "GameStart"},
+      {&WorldFrame, "WorldFrame"},         {&MapChangeStart, "MapChangeStart"}, {&MapChangeFade, "MapChangeFade"},
+      {&BattleEnter, "BattleEnter"},       {&BattleFrame, "BattleFrame"},     {&EndingMovieWait, "EndingMovieWait"},
+      {&EndingCredits, "EndingCredits"}};
+  for (const auto& [mode, name] : modes) EXPECT_EQ(ModeName(mode), name);
 }
 
 TEST_F(ShellRun, StartsRunsTheFramesAndShutsDownInOrder) {

@@ -363,6 +363,10 @@ void ReturnToTitle() {
 }
 
 void RegisterGameModeNames() {
+  // The title's too: a run that starts on a map meets the title only after
+  // a defeat or the credits.
+  RegisterModeName(&TitleInit, "TitleInit");
+  RegisterModeName(&TitleFrame, "TitleFrame");
   RegisterModeName(&GameStart, "GameStart");
   RegisterModeName(&WorldFrame, "WorldFrame");
   RegisterModeName(&MapChangeStart, "MapChangeStart");
