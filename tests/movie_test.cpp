@@ -139,6 +139,26 @@ TEST_F(MovieTest, PlaysAtItsOwnPaceAndEnds) {
   EXPECT_EQ(MovieFrame(1, page_.data()), 0) << "an ended movie stays ended";
 }
 
+TEST_F(MovieTest, TheDecoderLeavesOnlyWhenNoMovieIsOpenAndComesBackForTheNext) {
+  const auto path = WriteTestMovie(dir_.root(), 3);
+  ASSERT_EQ(OpenMovie("Anpg\\Test.g_1", &screen_), kMovieOk);
+  EXPECT_TRUE(MovieDecoderLoaded());
+  ReleaseMovieDecoder();
+  EXPECT_TRUE(MovieDecoderLoaded()) << "not under an open movie";
+  StartMovie();
+  EXPECT_EQ(MovieFrame(2, page_.data()), 1);
+  CloseMovie();
+  ReleaseMovieDecoder();
+  EXPECT_FALSE(MovieDecoderLoaded());
+  ASSERT_TRUE(DescribeMovie(path).has_value());
+  ReleaseMovieDecoder();
+  ASSERT_EQ(OpenMovie("Anpg\\Test.g_1", &screen_), kMovieOk);
+  StartMovie();
+  page_.assign(page_.size(), 0x1111);
+  EXPECT_EQ(MovieFrame(2, page_.data()), 1);
+  EXPECT_NE(page_[(480 + 100) * 1280 + 100], 0x1111) << "the reloaded decoder draws";
+}
+
 TEST_F(MovieTest, ModeTwoFillsTheWholeWindow) {
   WriteTestMovie(dir_.root(), 3);
   ASSERT_EQ(OpenMovie("anpg\\test.G_1", &screen_), kMovieOk);

@@ -183,6 +183,7 @@ TEST_F(Title, ThreeClicksSkipTheThreeMovies) {
   EXPECT_EQ(s["title"]["ready"], 0);
   s = run(clicks, 25);
   EXPECT_EQ(s["title"]["movie"], 3);
+  EXPECT_EQ(s["title"]["movieDecoderLoaded"], true);
   // The third click ends the last: the menu, with music track 1.
   s = run(clicks, 35);
   EXPECT_EQ(s["mode"], "TitleFrame");
@@ -190,6 +191,7 @@ TEST_F(Title, ThreeClicksSkipTheThreeMovies) {
   EXPECT_EQ(s["title"]["ready"], 1);
   EXPECT_EQ(s["title"]["menuVisible"], 1);
   EXPECT_EQ(s["title"]["movieOpen"], false);
+  EXPECT_EQ(s["title"]["movieDecoderLoaded"], false) << "the decoder leaves with the last movie";
   EXPECT_EQ(s["sound"]["music"], 1);
   // Without clicks the first movie is still playing.
   s = run("", 35);

@@ -1,15 +1,5 @@
 #include "media/movie.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -21,6 +11,7 @@ extern "C" {
 #include "core/debug.h"
 #include "gfx/pixel_layout.h"
 #include "gfx/screen.h"
+#include "media/ffmpeg_library.h"
 #include "media/sound.h"
 
 namespace velqara {
@@ -33,20 +24,23 @@ constexpr u32 kFrameHeight = 240;
 constexpr u32 kSoundRate = 22050;
 constexpr u32 kMaxSoundSeconds = 600;
 
+// FFmpeg's functions while its libraries are loaded.
+const ffmpeg::Functions* av = nullptr;
+
 struct FormatCloser {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+  void operator()(AVFormatContext* f) const { av->avformat_close_input(&f); }
 };
 struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { av->avcodec_free_context(&c); }
 };
 struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { av->av_frame_free(&f); }
 };
 struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { av->av_packet_free(&p); }
 };
 struct ScaleCloser {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
+  void operator()(SwsContext* s) const { av->sws_freeContext(s); }
 };
 
 struct MoviePlayer {
@@ -77,12 +71,12 @@ const char* kVideoDecoders = "mpeg1video,mpeg2video";
 const char* kAudioDecoders = "mp1,mp2,mp3";
 
 std::unique_ptr<AVCodecContext, CodecCloser> OpenDecoder(AVStream* stream) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = av->avcodec_find_decoder(stream->codecpar->codec_id);
   if (codec == nullptr) return nullptr;
-  std::unique_ptr<AVCodecContext, CodecCloser> c(avcodec_alloc_context3(codec));
-  if (!c || avcodec_parameters_to_context(c.get(), stream->codecpar) < 0) return nullptr;
+  std::unique_ptr<AVCodecContext, CodecCloser> c(av->avcodec_alloc_context3(codec));
+  if (!c || av->avcodec_parameters_to_context(c.get(), stream->codecpar) < 0) return nullptr;
   c->thread_count = 1;
-  if (avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
+  if (av->avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
   return c;
 }
 
@@ -93,36 +87,36 @@ std::vector<i16> DecodeSound(AVFormatContext* format, int index) {
   if (!audio) return pcm;
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
   SwrContext* swr = nullptr;
-  if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kSoundRate, &audio->ch_layout, audio->sample_fmt,
+  if (av->swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kSoundRate, &audio->ch_layout, audio->sample_fmt,
                           audio->sample_rate, 0, nullptr) < 0 ||
-      swr_init(swr) < 0) {
-    swr_free(&swr);
+      av->swr_init(swr) < 0) {
+    av->swr_free(&swr);
     return pcm;
   }
-  std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
-  std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
+  std::unique_ptr<AVFrame, FrameCloser> frame(av->av_frame_alloc());
+  std::unique_ptr<AVPacket, PacketCloser> packet(av->av_packet_alloc());
   const std::size_t limit = std::size_t{kSoundRate} * 2 * kMaxSoundSeconds;
   auto drain = [&]() {
-    while (avcodec_receive_frame(audio.get(), frame.get()) == 0) {
-      const int room = swr_get_out_samples(swr, frame->nb_samples);
+    while (av->avcodec_receive_frame(audio.get(), frame.get()) == 0) {
+      const int room = av->swr_get_out_samples(swr, frame->nb_samples);
       if (room > 0 && pcm.size() < limit) {
         const std::size_t at = pcm.size();
         pcm.resize(at + std::size_t(room) * 2);
         u8* out[1] = {reinterpret_cast<u8*>(pcm.data() + at)};
-        const int got = swr_convert(swr, out, room, const_cast<const u8**>(frame->extended_data), frame->nb_samples);
+        const int got = av->swr_convert(swr, out, room, const_cast<const u8**>(frame->extended_data), frame->nb_samples);
         pcm.resize(at + std::size_t(std::max(got, 0)) * 2);
       }
-      av_frame_unref(frame.get());
+      av->av_frame_unref(frame.get());
     }
   };
-  while (av_read_frame(format, packet.get()) >= 0) {
-    if (packet->stream_index == index && avcodec_send_packet(audio.get(), packet.get()) >= 0) drain();
-    av_packet_unref(packet.get());
+  while (av->av_read_frame(format, packet.get()) >= 0) {
+    if (packet->stream_index == index && av->avcodec_send_packet(audio.get(), packet.get()) >= 0) drain();
+    av->av_packet_unref(packet.get());
     if (pcm.size() >= limit) break;
   }
-  avcodec_send_packet(audio.get(), nullptr);
+  av->avcodec_send_packet(audio.get(), nullptr);
   drain();
-  swr_free(&swr);
+  av->swr_free(&swr);
   if (pcm.size() > limit) pcm.resize(limit);
   return pcm;
 }
@@ -130,7 +124,7 @@ std::vector<i16> DecodeSound(AVFormatContext* format, int index) {
 // Sends packets until the decoder gives a frame; false at the end.
 bool DecodeNextFrame(MoviePlayer& m) {
   for (;;) {
-    const int r = avcodec_receive_frame(m.video.get(), m.frame.get());
+    const int r = av->avcodec_receive_frame(m.video.get(), m.frame.get());
     if (r == 0) return true;
     if (r != AVERROR(EAGAIN)) {
       m.decoderDone = true;
@@ -140,13 +134,13 @@ bool DecodeNextFrame(MoviePlayer& m) {
       m.decoderDone = true;
       return false;
     }
-    if (av_read_frame(m.format.get(), m.packet.get()) < 0) {
+    if (av->av_read_frame(m.format.get(), m.packet.get()) < 0) {
       m.inputDone = true;
-      avcodec_send_packet(m.video.get(), nullptr);
+      av->avcodec_send_packet(m.video.get(), nullptr);
       continue;
     }
-    if (m.packet->stream_index == m.videoStream) avcodec_send_packet(m.video.get(), m.packet.get());
-    av_packet_unref(m.packet.get());
+    if (m.packet->stream_index == m.videoStream) av->avcodec_send_packet(m.video.get(), m.packet.get());
+    av->av_packet_unref(m.packet.get());
   }
 }
 
@@ -168,12 +162,12 @@ bool TakeFrame(MoviePlayer& m) {
   AVFrame& f = *m.frame;
   if (f.width <= 0 || f.height <= 0) return false;
   const AVPixelFormat out = CurrentLayout() == PixelLayout::Rgb555 ? AV_PIX_FMT_RGB555LE : AV_PIX_FMT_RGB565LE;
-  m.scale.reset(sws_getCachedContext(m.scale.release(), f.width, f.height, AVPixelFormat(f.format), kFrameWidth,
+  m.scale.reset(av->sws_getCachedContext(m.scale.release(), f.width, f.height, AVPixelFormat(f.format), kFrameWidth,
                                      kFrameHeight, out, SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!m.scale) return false;
   u8* dst[4] = {reinterpret_cast<u8*>(m.sample.data()), nullptr, nullptr, nullptr};
   int pitch[4] = {int(kFrameWidth * 2), 0, 0, 0};
-  sws_scale(m.scale.get(), f.data, f.linesize, 0, f.height, dst, pitch);
+  av->sws_scale(m.scale.get(), f.data, f.linesize, 0, f.height, dst, pitch);
   m.haveSample = true;
   return true;
 }
@@ -205,25 +199,31 @@ platform::SoundBuffer* MakeSoundBuffer(MoviePlayer& m, const std::vector<i16>& p
 
 // Opens a local file as an MPEG stream for the MPEG decoders only, so that
 // a data file cannot make the player open anything else; none when it is
-// not such a stream (`noStream` when the demuxer could not even be made).
+// not such a stream (`noStream` when the decoder's libraries could not be
+// loaded or the demuxer could not even be made).
 std::unique_ptr<AVFormatContext, FormatCloser> OpenInput(const std::filesystem::path& path, bool& noStream) {
-  av_log_set_level(AV_LOG_QUIET);
+  av = ffmpeg::Load();
+  if (av == nullptr) {
+    noStream = true;
+    return nullptr;
+  }
+  av->av_log_set_level(AV_LOG_QUIET);
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  av_dict_set(&options, "format_whitelist", "mpeg,mpegvideo", 0);
-  av_dict_set(&options, "codec_whitelist", "mpeg1video,mpeg2video,mp1,mp2,mp3", 0);
-  AVFormatContext* raw = avformat_alloc_context();
+  av->av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av->av_dict_set(&options, "format_whitelist", "mpeg,mpegvideo", 0);
+  av->av_dict_set(&options, "codec_whitelist", "mpeg1video,mpeg2video,mp1,mp2,mp3", 0);
+  AVFormatContext* raw = av->avformat_alloc_context();
   if (raw == nullptr) {
-    av_dict_free(&options);
+    av->av_dict_free(&options);
     noStream = true;
     return nullptr;
   }
   const std::string url = "file:" + path.string();
-  const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  const int opened = av->avformat_open_input(&raw, url.c_str(), nullptr, &options);
+  av->av_dict_free(&options);
   if (opened < 0) return nullptr;  // the input is freed on failure
   std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
-  if (avformat_find_stream_info(raw, nullptr) < 0) return nullptr;
+  if (av->avformat_find_stream_info(raw, nullptr) < 0) return nullptr;
   return format;
 }
 
@@ -235,19 +235,19 @@ std::optional<MovieInfo> DescribeMovie(const std::filesystem::path& path) {
   if (!format) return std::nullopt;
   MovieInfo info;
   info.durationMs = format->duration > 0 ? static_cast<u32>(format->duration / (AV_TIME_BASE / 1000)) : 0;
-  const int v = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int v = av->av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (v >= 0) {
     const AVStream* s = format->streams[v];
-    info.videoCodec = avcodec_get_name(s->codecpar->codec_id);
+    info.videoCodec = av->avcodec_get_name(s->codecpar->codec_id);
     info.width = static_cast<u32>(std::max(s->codecpar->width, 0));
     info.height = static_cast<u32>(std::max(s->codecpar->height, 0));
     if (s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0) info.framesPerSecond = av_q2d(s->avg_frame_rate);
     info.playable = std::string_view(kVideoDecoders).find(info.videoCodec) != std::string_view::npos;
   }
-  const int a = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0);
+  const int a = av->av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0);
   if (a >= 0) {
     const AVStream* s = format->streams[a];
-    info.audioCodec = avcodec_get_name(s->codecpar->codec_id);
+    info.audioCodec = av->avcodec_get_name(s->codecpar->codec_id);
     info.sampleRate = static_cast<u32>(std::max(s->codecpar->sample_rate, 0));
     info.channels = static_cast<u32>(std::max(s->codecpar->ch_layout.nb_channels, 0));
     info.soundPlays = std::string_view(kAudioDecoders).find(info.audioCodec) != std::string_view::npos;
@@ -278,10 +278,10 @@ u32 OpenMovie(std::string_view name, const CDXScreen* screen) {
   if (!m->format) return fail(kMovieFailed);
   AVFormatContext* raw = m->format.get();
 
-  m->videoStream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  m->videoStream = av->av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (m->videoStream < 0) return fail(kMovieFailed);
   AVStream* vs = raw->streams[m->videoStream];
-  if (std::string_view(kVideoDecoders).find(avcodec_get_name(vs->codecpar->codec_id)) == std::string_view::npos)
+  if (std::string_view(kVideoDecoders).find(av->avcodec_get_name(vs->codecpar->codec_id)) == std::string_view::npos)
     return fail(kMovieFailed);
   m->video = OpenDecoder(vs);
   if (!m->video) return fail(kMovieFailed);
@@ -289,21 +289,21 @@ u32 OpenMovie(std::string_view name, const CDXScreen* screen) {
 
   // The sound track, decoded whole, then the file read again from its start
   // for the pictures.
-  const int audioStream = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, m->videoStream, nullptr, 0);
+  const int audioStream = av->av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, m->videoStream, nullptr, 0);
   if (audioStream >= 0 &&
-      std::string_view(kAudioDecoders).find(avcodec_get_name(raw->streams[audioStream]->codecpar->codec_id)) !=
+      std::string_view(kAudioDecoders).find(av->avcodec_get_name(raw->streams[audioStream]->codecpar->codec_id)) !=
           std::string_view::npos) {
     const std::vector<i16> pcm = DecodeSound(raw, audioStream);
     MakeSoundBuffer(*m, pcm);
-    if (avformat_seek_file(raw, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0 &&
-        av_seek_frame(raw, m->videoStream, 0, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (av->avformat_seek_file(raw, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0 &&
+        av->av_seek_frame(raw, m->videoStream, 0, AVSEEK_FLAG_BACKWARD) < 0) {
       m->sound.reset();  // cannot rewind: the pictures matter more
-      avformat_close_input(&raw);
+      av->avformat_close_input(&raw);
       return fail(kMovieFailed);
     }
   }
-  m->frame.reset(av_frame_alloc());
-  m->packet.reset(av_packet_alloc());
+  m->frame.reset(av->av_frame_alloc());
+  m->packet.reset(av->av_packet_alloc());
   if (!m->frame || !m->packet) return fail(kMovieFailed);
   m->sample.assign(std::size_t{kFrameWidth} * kFrameHeight, 0);
   player = std::move(m);
@@ -333,7 +333,7 @@ i32 MovieFrame(i32 mode, u16* pagePixels) {
     m.pending = false;
     TakeFrame(m);
     m.lastFrameEnd = m.pendingTime + FrameDuration(m);
-    av_frame_unref(m.frame.get());
+    av->av_frame_unref(m.frame.get());
   }
   if (m.decoderDone && !m.pending && now >= m.lastFrameEnd) return 0;
   if (pagePixels == nullptr || !m.haveSample) return 1;
@@ -386,6 +386,17 @@ void EnlargeFrame2x(const u16* source, u16* destination, u32 width, u32 height, 
   }
 }
 
-void CloseMoviePlayer() { CloseMovie(); }
+void ReleaseMovieDecoder() {
+  if (player) return;
+  av = nullptr;
+  ffmpeg::Unload();
+}
+
+bool MovieDecoderLoaded() { return ffmpeg::Loaded(); }
+
+void CloseMoviePlayer() {
+  CloseMovie();
+  ReleaseMovieDecoder();
+}
 
 }  // namespace velqara

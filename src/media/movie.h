@@ -55,7 +55,15 @@ struct MovieInfo {
 // None when the file is not an MPEG stream the player would open.
 std::optional<MovieInfo> DescribeMovie(const std::filesystem::path& path);
 
-// Closes the movie player's streams, if any are open (shutdown).
+// The decoder's libraries are loaded by the first movie opened and stay
+// loaded between movies. This unloads them (unless a movie is open), giving
+// their memory back once the movies are done; the next movie loads them
+// again.
+void ReleaseMovieDecoder();
+bool MovieDecoderLoaded();
+
+// Closes the movie player's streams, if any are open, and unloads the
+// decoder (shutdown).
 void CloseMoviePlayer();
 
 }  // namespace velqara

@@ -233,7 +233,7 @@ StateSnapshot TakeSnapshot() {
     s.title = {{"menuVisible", titleMenuVisible}, {"ready", titleReady},   {"fading", titleFading},
                {"fadeLevel", titleFadeLevel},     {"movie", movie},        {"movieOpen", MovieOpen()},
                {"hot", hot},                      {"quitRequested", quitRequested},
-               {"creditsScroll", creditsScroll}};
+               {"creditsScroll", creditsScroll},  {"movieDecoderLoaded", MovieDecoderLoaded()}};
   }
   if (currentMap) {
     for (u32 slot = 0; slot < kPartySlots; ++slot) {

@@ -152,6 +152,7 @@ bool StepMovies() {
   if (moviePlaying3) {
     if (!MovieOver()) return false;
     CloseMovie();
+    ReleaseMovieDecoder();  // no movie plays again before the ending
     moviePlaying3 = 0;
     musicId = 1;
     StartMusic(1);
@@ -310,6 +311,7 @@ void PrepareTitleReturn() {
   // now, and the return shows it at once, without the movies.
   if (!titleMenuMade) MakeTitleMenu();
   CloseMovie();
+  ReleaseMovieDecoder();
   moviePlaying1 = moviePlaying2 = moviePlaying3 = 0;
   titleReady = 1;
   titleFading = 0;
@@ -325,6 +327,7 @@ void FadeTitleIntoGame() {
 void StartEnding() {
   StopScript();
   PlayMovie(kEndingMovie);
+  if (!MovieOpen()) ReleaseMovieDecoder();
   frameCallback = MovieOpen() ? &EndingMovieWait : &EndingCredits;
   creditsX = 160;
   creditsScroll = 480;
@@ -335,6 +338,7 @@ void StartEnding() {
 void EndingMovieWait() {
   if (MovieFrame(2, pagePixels) != 0) return;
   CloseMovie();
+  ReleaseMovieDecoder();
   frameCallback = &EndingCredits;
 }
 
