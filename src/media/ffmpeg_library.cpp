@@ -31,6 +31,11 @@ constexpr std::array<Library, 5> kLibraries{{
 }};
 std::array<void*, kLibraries.size()> handles{};
 
+// Libraries FFmpeg brings in that allocate when they are loaded and free
+// nothing when they are unloaded: each unload would lose that memory for
+// good, so once loaded they stay.
+constexpr std::array<const char*, 2> kKeptLoaded{"libgomp.so.1", "libpixman-1.so.0"};
+
 std::string SharedObjectName(const Library& l) {
 #if defined(__APPLE__)
   return "lib" + std::string(l.name) + "." + std::to_string(l.major) + ".dylib";
@@ -80,6 +85,9 @@ bool OpenLibraries() {
     return false;
   }
   functions = f;
+  for (const char* name : kKeptLoaded) {
+    if (void* h = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
+  }
   return true;
 }
 
