@@ -103,7 +103,8 @@ std::vector<i16> DecodeSound(AVFormatContext* format, int index) {
         const std::size_t at = pcm.size();
         pcm.resize(at + std::size_t(room) * 2);
         u8* out[1] = {reinterpret_cast<u8*>(pcm.data() + at)};
-        const int got = av->swr_convert(swr, out, room, const_cast<const u8**>(frame->extended_data), frame->nb_samples);
+        const int got =
+            av->swr_convert(swr, out, room, const_cast<const u8**>(frame->extended_data), frame->nb_samples);
         pcm.resize(at + std::size_t(std::max(got, 0)) * 2);
       }
       av->av_frame_unref(frame.get());
